@@ -6,6 +6,13 @@ ProducePage::ProducePage(QWidget *parent) : QWidget(parent) {}
 
 ProducePage::~ProducePage() = default;
 
+MeasurementSnapshot ProducePage::snapshot() const
+{
+    MeasurementSnapshot snap;
+    snap.chineseUi = chineseUi;
+    return snap;
+}
+
 void ProducePage::connectionStartUp() {}
 
 void ProducePage::setLinkSign(bool status) { Q_UNUSED(status) }

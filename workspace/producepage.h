@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measurementsnapshot.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -18,6 +20,9 @@ public:
     void setLanguageSwitcher(LanguageSwitcher switcher) { m_languageSwitcher = std::move(switcher); }
 
     bool chineseUi = false;
+
+    // A copy of the last measurement and the page state its readers need. GUI thread.
+    MeasurementSnapshot snapshot() const;
 
     // Runs right after the link opened, between setLinkSign(true) and openThreadSlot().
     void connectionStartUp();
