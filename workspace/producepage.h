@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measurementsnapshot.h"
+#include "pageactions.h"
 
 #include <QWidget>
 
@@ -18,6 +19,10 @@ public:
     // Asks the main window to switch the interface language; returns whether it switched.
     using LanguageSwitcher = std::function<bool(bool chinese)>;
     void setLanguageSwitcher(LanguageSwitcher switcher) { m_languageSwitcher = std::move(switcher); }
+
+    // The dialogs and files behind the page's buttons; installed by the application.
+    void setPageActions(PageActions actions) { m_actions = std::move(actions); }
+    const PageActions &pageActions() const { return m_actions; }
 
     bool chineseUi = false;
 
@@ -38,4 +43,5 @@ protected:
 
 private:
     LanguageSwitcher m_languageSwitcher;
+    PageActions m_actions;
 };
