@@ -6,6 +6,7 @@
 #include "devicewatcher.h"
 #include "hidbusdevicefile.h"
 #include "hidbusplatform.h"
+#include "hidrawplatform.h"
 #include "libhiddevice.h"
 
 #include <QFile>
@@ -47,6 +48,7 @@ private slots:
     void deviceLogicChoosesLastListed();
     void linkOverTheBus();
     void watcherSeesDevicesComeAndGo();
+    void factoryFollowsEnvironment();
 };
 
 void TestHidBus::deviceFileText_data()
@@ -307,6 +309,24 @@ void TestHidBus::watcherSeesDevicesComeAndGo()
     QCOMPARE(arrived.count(), 2);
     QCOMPARE(removed.count(), 2);
     qunsetenv(HidBusDeviceFile::environmentVariable);
+}
+
+void TestHidBus::factoryFollowsEnvironment()
+{
+    QTemporaryDir bus;
+    qputenv(HidBusDeviceFile::environmentVariable, QFile::encodeName(bus.path()));
+    const std::shared_ptr<HidPlatform> onBus = HidPlatform::create();
+    QVERIFY(dynamic_cast<HidBusPlatform *>(onBus.get()));
+    QCOMPARE(static_cast<HidBusPlatform *>(onBus.get())->busDirectory(), bus.path());
+
+    // An override wins over the environment until it is removed.
+    const auto mine = std::make_shared<HidBusPlatform>(QStringLiteral("/nonexistent"));
+    HidPlatform::setOverride(mine);
+    QCOMPARE(HidPlatform::create(), std::shared_ptr<HidPlatform>(mine));
+    HidPlatform::setOverride(nullptr);
+
+    qunsetenv(HidBusDeviceFile::environmentVariable);
+    QVERIFY(dynamic_cast<HidrawPlatform *>(HidPlatform::create().get()));
 }
 
 QTEST_GUILESS_MAIN(TestHidBus)
