@@ -72,8 +72,8 @@ void MainWindow::initForm()
     m_page->setLanguageSwitcher(
         [this](bool chinese) { return chinese ? SwitchLanguageZh() : SwitchLanguageEn(); });
     m_form->stackedWidget->addWidget(m_page);
-    setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
     setStyleSheet(scaledStyleRules());
 }
 
