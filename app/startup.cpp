@@ -64,7 +64,11 @@ int runFirstCopy(QApplication &app, SingleInstance &instance)
                          QMetaObject::invokeMethod(window, "handleAppMessage",
                                                    Q_ARG(QString, message));
                      });
-    return app.exec();
+    const int status = app.exec();
+    // The window outlives the application object (it is a function-local static); a window
+    // still on screen then would reach into a platform that is gone.
+    window->hide();
+    return status;
 }
 
 } // namespace Startup
