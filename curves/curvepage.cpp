@@ -31,26 +31,35 @@ void CurvePage::setInteractions()
     m_form.customPlot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables);
 }
 
+void CurvePage::redraw()
+{
+    // A page that is not on screen yet (being built, or hidden) draws once it is shown and laid
+    // out; drawing it now at a size it will not keep only delays the opening.
+    if (m_form.customPlot->isVisible())
+        m_form.customPlot->replot(QCustomPlot::rpRefreshHint);
+    else
+        m_form.customPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
 void CurvePage::drawAndFit()
 {
-    QCustomPlot *customPlot = m_form.customPlot;
-    customPlot->replot(QCustomPlot::rpRefreshHint);
+    redraw();
     setInteractions();
-    customPlot->rescaleAxes();
-    customPlot->replot(QCustomPlot::rpRefreshHint);
+    m_form.customPlot->rescaleAxes();
+    redraw();
     setInteractions();
 }
 
 void CurvePage::fitView()
 {
     m_form.customPlot->rescaleAxes();
-    m_form.customPlot->replot(QCustomPlot::rpRefreshHint);
+    redraw();
     setInteractions();
 }
 
 void CurvePage::removeGraphs()
 {
     m_form.customPlot->clearGraphs();
-    m_form.customPlot->replot(QCustomPlot::rpRefreshHint);
+    redraw();
     setInteractions();
 }

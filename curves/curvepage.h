@@ -34,6 +34,8 @@ protected:
 
     // Allows dragging and zooming the axis ranges and selecting curves with the mouse.
     void setInteractions();
+    // Redraws the plot now when it is on screen, else once it is.
+    void redraw();
     // Draws the freshly loaded data and fits both axes to all graphs, visible or not.
     void drawAndFit();
     // "Auto Set": fits both axes to all graphs again after the user panned or zoomed.

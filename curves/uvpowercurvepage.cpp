@@ -1,5 +1,6 @@
 #include "uvpowercurvepage.h"
 
+#include "curvegraph.h"
 #include "curvesamples.h"
 
 #include <qcustomplot.h>
@@ -78,7 +79,7 @@ void UVPowerCurvePage::setupPlot()
     const QPen pens[4] = {QPen(Qt::black, 2, Qt::SolidLine), QPen(Qt::red, 2, Qt::DashLine),
                           QPen(Qt::green, 2, Qt::DotLine), QPen(Qt::blue, 2, Qt::DashDotLine)};
     for (int k = 0; k < graphsOfModel(); ++k) {
-        QCPGraph *graph = customPlot->addGraph(customPlot->xAxis, customPlot->yAxis);
+        auto *graph = new CurveGraph(customPlot->xAxis, customPlot->yAxis);
         graph->setPen(pens[k]);
         graph->setName(names[k]);
     }

@@ -1,4 +1,5 @@
 #include "curveactions.h"
+#include "curvegraph.h"
 #include "curvesamples.h"
 #include "tempcurvepage.h"
 #include "uvpowercurvepage.h"
@@ -116,6 +117,7 @@ class TestCurves : public QObject
 private slots:
     void samplesDecode_data();
     void samplesDecode();
+    void dashesAreCutAlongTheLine();
     void powerFormAndTexts();
     void temperatureForm();
     void graphsPerModel_data();
@@ -191,6 +193,22 @@ void TestCurves::samplesDecode()
         QCOMPARE(points.keys.at(i), double(i));
         QCOMPARE(points.values.at(i), values.at(i));
     }
+}
+
+void TestCurves::dashesAreCutAlongTheLine()
+{
+    const double nan = qQNaN();
+    // A dashed pen of width 2: dashes of 8 pixels, gaps of 4, carried on across corners.
+    const QVector<QPointF> line{{0, 0}, {10, 0}, {10, 14}};
+    QCOMPARE(CurveGraph::dashedSegments(line, QPen(Qt::red, 2, Qt::DashLine)),
+             (QVector<QLineF>{{0, 0, 8, 0}, {10, 2, 10, 10}}));
+    // Dots of 2 pixels and gaps of 4.
+    QCOMPARE(CurveGraph::dashedSegments({{0, 0}, {13, 0}}, QPen(Qt::green, 2, Qt::DotLine)),
+             (QVector<QLineF>{{0, 0, 2, 0}, {6, 0, 8, 0}, {12, 0, 13, 0}}));
+    // A solid pen keeps every segment; a point that is not a number breaks the line.
+    QCOMPARE(CurveGraph::dashedSegments({{0, 0}, {1, 1}, {2, nan}, {3, 3}, {4, 4}},
+                                        QPen(Qt::black, 2, Qt::SolidLine)),
+             (QVector<QLineF>{{0, 0, 1, 1}, {3, 3, 4, 4}}));
 }
 
 void TestCurves::powerFormAndTexts()
