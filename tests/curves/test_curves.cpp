@@ -1,6 +1,7 @@
 #include "curveactions.h"
 #include "curvegraph.h"
 #include "curvesamples.h"
+#include "producepage.h"
 #include "tempcurvepage.h"
 #include "uvpowercurvepage.h"
 
@@ -645,6 +646,14 @@ void TestCurves::actionsReuseHiddenPages()
     m.snap->temperatureSamples = bytes({5, 0, 6, 0});
     QCOMPARE(CurveActions::showTemperatureCurve(&parent, m.provider()), temperature.data());
     QCOMPARE(temperature->plot()->graph(0)->dataCount(), 2);
+
+    // The functions the application installs build their pages as children of the page.
+    ProducePage page;
+    CurveActions::openPowerCurve(&page);
+    CurveActions::openTemperatureCurve(&page);
+    QCOMPARE(page.findChildren<UVPowerCurvePage *>().size(), 1);
+    QCOMPARE(page.findChildren<TempCurvePage *>().size(), 1);
+    QVERIFY(page.findChild<TempCurvePage *>()->isVisible());
 }
 
 QTEST_MAIN(TestCurves)

@@ -1,5 +1,6 @@
 #include "informationpage.h"
 #include "messagehelper.h"
+#include "producepage.h"
 #include "reportactions.h"
 #include "reportcurves.h"
 #include "reportdata.h"
@@ -748,6 +749,14 @@ void TestReport::busyAndNoDataNotices()
     uvcOnly.uvbSamples.clear();
     uvcOnly.uvvSamples.clear();
     QVERIFY(ReportActions::showReport(&parent, Measurement(uvcOnly).provider()));
+
+    // The function the application installs reads the page; an empty page has nothing to
+    // report.
+    recorder.clear();
+    ProducePage page;
+    ReportActions::printReport(&page);
+    QCOMPARE(recorder.texts(), QStringList{"please get data first!"});
+    QVERIFY(page.findChildren<ReportPage *>().isEmpty());
 }
 
 void TestReport::twoReportsKeepTheirPictures()
