@@ -1,0 +1,19 @@
+#include <QCoreApplication>
+#include <QTest>
+
+#include <memory>
+
+QObject *createCommandTests();
+QObject *createCurveStreamTests();
+
+// One executable for the protocol module; each test class runs in turn.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int failed = 0;
+    for (auto create : {createCommandTests, createCurveStreamTests}) {
+        std::unique_ptr<QObject> tests(create());
+        failed += QTest::qExec(tests.get(), argc, argv);
+    }
+    return failed;
+}
