@@ -1,0 +1,103 @@
+#include "excelengineodbc.h"
+
+#include "exportgrid.h"
+#include "sheetwriter.h"
+
+#include <QProgressDialog>
+
+#include <xlsxwriter.h>
+
+ExcelEngineODBC::ExcelEngineODBC(const QString &filePath) : filePath(filePath) {}
+
+ExcelEngineODBC::~ExcelEngineODBC()
+{
+    closeConnection();
+}
+
+int ExcelEngineODBC::maxDataRows(const QString &filePath)
+{
+    return SheetWriter::isXlsxPath(filePath) ? LXW_ROW_MAX - 1 : 65535;
+}
+
+bool ExcelEngineODBC::openConnection()
+{
+    if (database)
+        return true;
+    if (filePath.isEmpty()) {
+        m_errorString = QStringLiteral("no file name");
+        return false;
+    }
+    std::unique_ptr<SheetWriter> writer = SheetWriter::create(filePath);
+    if (!writer->open()) {
+        m_errorString = writer->errorString();
+        return false;
+    }
+    database = std::move(writer);
+    return true;
+}
+
+void ExcelEngineODBC::closeConnection()
+{
+    if (!database)
+        return;
+    database->discard();
+    database.reset();
+}
+
+bool ExcelEngineODBC::writeTable(const ExportGrid *grid, QProgressDialog *progress)
+{
+    if (!grid || !database)
+        return false;
+    const int rows = grid->rowCount();
+    const int columns = grid->columnCount();
+    if (rows == 0 || columns == 0)
+        return false;
+
+    // Only named columns make it into the sheet, the same ones in every row.
+    QVector<int> named;
+    QVector<QString> header;
+    for (int c = 0; c < columns; ++c) {
+        if (grid->hasHeader(c)) {
+            named.append(c);
+            header.append(grid->headerText(c));
+        }
+    }
+    auto abandon = [this]() {
+        m_errorString = database->errorString();
+        closeConnection();
+        return false;
+    };
+    if (header.isEmpty() || rows + 1 > database->maxRows() ||
+        int(header.size()) > database->maxColumns()) {
+        m_errorString = QStringLiteral("the table does not fit the file format");
+        closeConnection();
+        return false;
+    }
+    if (!database->writeHeader(header.constData(), int(header.size())))
+        return abandon();
+
+    const bool allNamed = named.size() == columns;
+    QVector<QString> cells(named.size());
+    for (int r = 0; r < rows; ++r) {
+        if (progress) {
+            // A window-modal dialog lets the event loop run here, which moves the bar and
+            // delivers a press of its cancel button.
+            progress->setValue(r);
+            if (progress->wasCanceled())
+                break;
+        }
+        const QString *rowCells = grid->rowCells(r);
+        if (!allNamed) {
+            for (int k = 0; k < named.size(); ++k)
+                cells[k] = rowCells[named.at(k)];
+            rowCells = cells.constData();
+        }
+        if (!database->writeRow(rowCells, int(named.size())))
+            return abandon();
+    }
+
+    if (!database->commit())
+        return abandon();
+    database.reset();
+    return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class ExportGrid;
+class QProgressDialog;
+class SheetWriter;
+
+// Writes one table of texts into a spreadsheet file: the grid's column names become the header
+// row of the sheet "Sheet1" and its cells the rows below, every value stored as text. A file
+// whose suffix is exactly "xlsx" becomes an Office Open XML workbook, any other name a BIFF8
+// (.xls) workbook. The whole table is one transaction: the file appears (or replaces an older
+// one) only when writeTable() has committed it; until then, and after any failure, a file of
+// that name stays as it was.
+//
+// One engine serves one save: construct, openConnection(), writeTable(), closeConnection();
+// the destructor drops whatever was not committed. GUI thread only (it drives a progress
+// dialog); the caller owns the grid and the dialog.
+class ExcelEngineODBC : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ExcelEngineODBC(const QString &filePath);
+    ~ExcelEngineODBC() override;
+
+    // Prepares writing next to filePath (nothing visible there yet). True when open afterwards;
+    // false for an empty path or a place where no file can be created.
+    bool openConnection();
+    // Drops anything not committed; does nothing when not open.
+    void closeConnection();
+    // Writes the header row and then the grid's rows, polling progress once per row (its value
+    // is set to the row index, 0 to rowCount-1; a cancel keeps the rows written so far), and
+    // commits. Columns without a name are left out; an absent cell is written empty. False when
+    // the grid is null or empty, the engine is not open, the grid exceeds the format's size or
+    // the file could not be completed; then nothing is committed and the connection is closed.
+    // progress may be null.
+    bool writeTable(const ExportGrid *grid, QProgressDialog *progress);
+
+    bool isOpen() const { return database != nullptr; }
+    // The largest number of data rows (header excluded) a file of this name can hold.
+    static int maxDataRows(const QString &filePath);
+    // Why the last operation failed, for diagnostics.
+    QString errorString() const { return m_errorString; }
+
+private:
+    const QString filePath;
+    // The open "connection": the native writer of the file, null when closed.
+    std::unique_ptr<SheetWriter> database;
+    QString m_errorString;
+};
