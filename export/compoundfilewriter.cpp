@@ -139,7 +139,9 @@ bool CompoundFileWriter::commit(const QString &streamName)
     // Directory: the root storage and its one stream.
     QByteArray directory;
     directory += directoryEntry(QStringLiteral("Root Entry"), 5, 1, EndOfChain, 0);
-    directory += directoryEntry(streamName, 2, NoStream, 0, quint32(m_streamSize));
+    // The declared size includes the padding: a size below the cut-off would send readers to
+    // the (absent) mini stream. Readers stop at the workbook's end record anyway.
+    directory += directoryEntry(streamName, 2, NoStream, 0, quint32(padded));
     while (directory.size() < SectorSize)
         directory += unusedDirectoryEntry();
     if (m_file.write(directory) != directory.size())
