@@ -3,9 +3,13 @@
 #include "exportgrid.h"
 #include "sheetwriter.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProgressDialog>
 
 #include <xlsxwriter.h>
+
+#include <thread>
 
 ExcelEngineODBC::ExcelEngineODBC(const QString &filePath) : filePath(filePath) {}
 
@@ -78,11 +82,16 @@ bool ExcelEngineODBC::writeTable(const ExportGrid *grid, QProgressDialog *progre
 
     const bool allNamed = named.size() == columns;
     QVector<QString> cells(named.size());
+    QElapsedTimer sinceUpdate;
+    sinceUpdate.start();
     for (int r = 0; r < rows; ++r) {
         if (progress) {
-            // A window-modal dialog lets the event loop run here, which moves the bar and
-            // delivers a press of its cancel button.
-            progress->setValue(r);
+            // A window-modal dialog lets the event loop run in setValue(), which moves the bar
+            // and delivers a press of its cancel button.
+            if (r == 0 || r == rows - 1 || sinceUpdate.elapsed() >= m_progressInterval) {
+                progress->setValue(r);
+                sinceUpdate.restart();
+            }
             if (progress->wasCanceled())
                 break;
         }
@@ -96,8 +105,24 @@ bool ExcelEngineODBC::writeTable(const ExportGrid *grid, QProgressDialog *progre
             return abandon();
     }
 
-    if (!database->commit())
+    if (!commitWhileEventsRun())
         return abandon();
     database.reset();
     return true;
+}
+
+bool ExcelEngineODBC::commitWhileEventsRun()
+{
+    // Completing an .xlsx (compressing its parts) takes about as long as writing its rows, so
+    // it runs on a worker thread while this thread keeps the windows painted. The writer is
+    // touched by the worker alone until it has finished.
+    QEventLoop loop;
+    bool committed = false;
+    std::thread worker([this, &loop, &committed]() {
+        committed = database->commit();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    return committed;
 }

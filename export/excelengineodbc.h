@@ -31,13 +31,21 @@ public:
     bool openConnection();
     // Drops anything not committed; does nothing when not open.
     void closeConnection();
-    // Writes the header row and then the grid's rows, polling progress once per row (its value
-    // is set to the row index, 0 to rowCount-1; a cancel keeps the rows written so far), and
-    // commits. Columns without a name are left out; an absent cell is written empty. False when
-    // the grid is null or empty, the engine is not open, the grid exceeds the format's size or
-    // the file could not be completed; then nothing is committed and the connection is closed.
-    // progress may be null.
+    // Writes the header row and then the grid's rows, and commits. progress (may be null) is
+    // polled once per row: a cancel stops before the next row and keeps the rows written so
+    // far. Its value follows the row index from 0 to rowCount-1, set on the first and the last
+    // row and otherwise at most once per progressInterval(): setting it lets the event loop
+    // run (the bar moves, cancel is delivered) but costs far more than writing a row. While the
+    // file is completed the event loop keeps running. Columns without a name are left out; an
+    // absent cell is written empty. False when the grid is null or empty, the engine is not
+    // open, the grid exceeds the format's size or the file could not be completed; then nothing
+    // is committed.
     bool writeTable(const ExportGrid *grid, QProgressDialog *progress);
+
+    // Milliseconds between two progress updates; 0 updates on every row.
+    int progressInterval() const { return m_progressInterval; }
+    void setProgressInterval(int ms) { m_progressInterval = qMax(ms, 0); }
+    static constexpr int DefaultProgressInterval = 15;
 
     bool isOpen() const { return database != nullptr; }
     // The largest number of data rows (header excluded) a file of this name can hold.
@@ -46,8 +54,11 @@ public:
     QString errorString() const { return m_errorString; }
 
 private:
+    bool commitWhileEventsRun();
+
     const QString filePath;
     // The open "connection": the native writer of the file, null when closed.
     std::unique_ptr<SheetWriter> database;
     QString m_errorString;
+    int m_progressInterval = DefaultProgressInterval;
 };

@@ -43,6 +43,12 @@ UrlOpener &urlOpener()
     return opener;
 }
 
+int &progressInterval()
+{
+    static int ms = ExcelEngineODBC::DefaultProgressInterval;
+    return ms;
+}
+
 QString chooseFile(QWidget *parent, const QString &caption, const QString &proposedName,
                    const QString &filters, QString *selectedFilter)
 {
@@ -129,6 +135,7 @@ void writeGrid(QWidget *parent, const ExportGrid &grid, const QString &path)
     stopwatch.start();
 
     ExcelEngineODBC engine(path);
+    engine.setProgressInterval(progressInterval());
     if (!engine.openConnection()) {
         qDebug() << "cannot open" << path << engine.errorString();
         inform(parent, pageText("Storing data"), pageText("Storing data failed, Can't open file!"));
@@ -216,6 +223,13 @@ UrlOpener setUrlOpener(UrlOpener opener)
 {
     UrlOpener previous = std::move(urlOpener());
     urlOpener() = std::move(opener);
+    return previous;
+}
+
+int setProgressInterval(int ms)
+{
+    const int previous = progressInterval();
+    progressInterval() = qMax(ms, 0);
     return previous;
 }
 

@@ -37,6 +37,10 @@ using UrlOpener = std::function<bool(const QUrl &url)>;
 FileChooser setFileChooser(FileChooser chooser);
 UrlOpener setUrlOpener(UrlOpener opener);
 
+// Milliseconds between two moves of the progress bar while rows are written (see
+// ExcelEngineODBC::setProgressInterval); 0 moves it on every row. Returns the previous value.
+int setProgressInterval(int ms);
+
 // The chosen name with the suffix of the selected filter ("excel file (*.xls)" gives ".xls")
 // added when the name has none.
 QString withFilterSuffix(const QString &fileName, const QString &selectedFilter);

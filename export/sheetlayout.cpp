@@ -46,13 +46,20 @@ QString fixedPoint(quint64 v, int shift, int decimals)
     } else if (drop < 0) {
         scaled = v * powerOfTen(-drop);
     }
-    QString digits = QString::number(scaled);
-    if (decimals <= 0)
-        return digits;
-    if (digits.size() <= decimals)
-        digits.prepend(QString(decimals + 1 - digits.size(), QLatin1Char('0')));
-    digits.insert(digits.size() - decimals, QLatin1Char('.'));
-    return digits;
+    // Digits from the right into a small buffer: one allocation per text, which matters with
+    // a hundred thousand cells and more.
+    char buffer[48];
+    char *end = buffer + sizeof buffer;
+    char *p = end;
+    int digits = 0;
+    do {
+        if (digits == decimals && decimals > 0)
+            *--p = '.';
+        *--p = char('0' + scaled % 10);
+        scaled /= 10;
+        ++digits;
+    } while (scaled != 0 || digits <= decimals);
+    return QString::fromLatin1(p, end - p);
 }
 
 QString singleChannelText(quint16 v, bool oneDecimal)

@@ -11,7 +11,10 @@
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +71,7 @@ private slots:
     void fileAppearsOnlyWhenCommitted();
     void cancelKeepsRowsWritten_data();
     void cancelKeepsRowsWritten();
+    void throttledProgressStillDeliversCancel();
     void failuresLeaveOldFileAlone_data();
     void failuresLeaveOldFileAlone();
     void bigXlsNeedsExtendedAllocationTable();
@@ -169,6 +173,7 @@ void TestExcelEngine::fileAppearsOnlyWhenCommitted()
     watcher.watch(&progress);
 
     ExcelEngineODBC engine(path);
+    engine.setProgressInterval(0); // every row moves the bar
     QVERIFY(engine.openConnection());
     QVERIFY(engine.writeTable(&grid, &progress));
     QCOMPARE(seenMidway, oldFileExists ? old : QByteArray("absent"));
@@ -210,6 +215,7 @@ void TestExcelEngine::cancelKeepsRowsWritten()
     watcher.watch(&progress);
 
     ExcelEngineODBC engine(path);
+    engine.setProgressInterval(0); // every row moves the bar
     QVERIFY(engine.openConnection());
     QVERIFY(engine.writeTable(&grid, &progress)); // a cancel still commits
 
@@ -220,6 +226,41 @@ void TestExcelEngine::cancelKeepsRowsWritten()
     if (cancelAt > 0)
         QCOMPARE(sheet.texts().last(),
                  (QStringList{QString::number(cancelAt), QString::number((cancelAt - 1) * 10)}));
+}
+
+void TestExcelEngine::throttledProgressStillDeliversCancel()
+{
+    // With the default interval the bar moves only now and then, yet the cancel button pressed
+    // meanwhile (here by a timer, delivered by the event loop like a click) stops the rows.
+    const int rows = 500000; // far longer than one progress interval to write
+    ExportGrid grid(rows, 1);
+    grid.setHeaderLabels({QStringLiteral("NUM")});
+    for (int r = 0; r < rows; ++r)
+        grid.setCell(r, 0, QString::number(r + 1));
+    QProgressDialog progress(QStringLiteral("writing"), QStringLiteral("cancel"), 0, rows + 1);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.show();
+    ProgressWatcher watcher;
+    watcher.watch(&progress);
+    QTimer::singleShot(0, &progress, &QProgressDialog::cancel);
+
+    const QString path = m_dir->filePath("throttled.xlsx");
+    ExcelEngineODBC engine(path);
+    QCOMPARE(engine.progressInterval(), ExcelEngineODBC::DefaultProgressInterval);
+    QVERIFY(engine.openConnection());
+    QVERIFY(engine.writeTable(&grid, &progress));
+
+    const QList<int> &values = watcher.values();
+    QVERIFY(values.size() >= 2);
+    QCOMPARE(values.first(), 0);
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
+    const int written = values.last(); // the row at which the cancel was seen
+    QVERIFY2(written > 0 && written < rows - 1, qPrintable(QString::number(written)));
+    const SheetContents sheet = SheetContents::read(path, "xlsx", true);
+    QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error));
+    QCOMPARE(sheet.rowCount, 1 + written);
+    QCOMPARE(sheet.texts().last(), QStringList{QString::number(written)});
 }
 
 void TestExcelEngine::failuresLeaveOldFileAlone_data()

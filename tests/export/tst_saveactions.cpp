@@ -125,6 +125,7 @@ private:
     QList<QUrl> m_opened;
     ExportActions::FileChooser m_previousChooser;
     ExportActions::UrlOpener m_previousOpener;
+    int m_previousInterval = 0;
 };
 
 void TestSaveActions::init()
@@ -147,10 +148,13 @@ void TestSaveActions::init()
         m_opened.append(url);
         return true;
     });
+    // Every row moves the bar, so the tests can act at a given row.
+    m_previousInterval = ExportActions::setProgressInterval(0);
 }
 
 void TestSaveActions::cleanup()
 {
+    ExportActions::setProgressInterval(m_previousInterval);
     ExportActions::setFileChooser(m_previousChooser);
     ExportActions::setUrlOpener(m_previousOpener);
 }
