@@ -21,7 +21,7 @@ QString createTempFile(const QString &dir, const QString &baseName, QString *err
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name =
             QStringLiteral(".%1.%2.tmp.xlsx")
-                .arg(baseName)
+                .arg(baseName.left(50)) // stays within the 255-byte name limit in UTF-8
                 .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
         const QString path = QDir(dir).filePath(name);
         const int fd = ::open(QFile::encodeName(path).constData(),
