@@ -705,10 +705,9 @@ void TestInstrumentModel::assemblerCutsRequestsFromReports()
     QCOMPARE(feed(outputReport(longWrite.mid(62))), QVector<QByteArray>{longWrite});
 }
 
-int runInstrumentModelTests(int argc, char **argv)
+QObject *createTestInstrumentModel()
 {
-    TestInstrumentModel test;
-    return QTest::qExec(&test, argc, argv);
+    return new TestInstrumentModel;
 }
 
 #include "testinstrumentmodel.moc"

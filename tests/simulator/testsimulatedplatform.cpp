@@ -121,16 +121,18 @@ void TestSimulatedPlatform::streamArrivesWhole()
     });
     auto open = platform.open(path, true);
     QVERIFY(open.handle);
+    QElapsedTimer clock;
+    clock.start(); // before the request, so that the bound below holds however late we run
     QVERIFY(send(*open.handle, request(uvaRequest)));
     int reports = 0;
-    QElapsedTimer clock;
-    clock.start();
     const StreamFrames stream = readStream(readUntilEnd(*open.handle, reports), 0x42);
     QVERIFY(stream.complete && stream.wellFormed);
     QCOMPARE(stream.payload, expected);
     QCOMPARE(reports, int((8000 + 8 * 10 + 10 + 61) / 62));
     if (intervalUs > 0)
-        QVERIFY(clock.elapsed() >= reports - 1); // never faster than one report a millisecond
+        QVERIFY2(
+            clock.elapsed() >= reports, // never faster than one report a millisecond
+            qPrintable(QStringLiteral("%1 reports in %2 ms").arg(reports).arg(clock.elapsed())));
     QCOMPARE(platform.droppedReports(path), 0);
 }
 
@@ -246,12 +248,27 @@ void TestSimulatedPlatform::linkOfTheProgramTalksToIt()
     QVERIFY(crcHolds(reply));
     QCOMPARE(le32(reply, 12), 12345u);
     QCOMPARE(le32(reply, 16), 42u);
+
+    // The download worker's way: bursts read with time-out 0, 30 ms apart, at USB pace.
+    const QByteArray streamRequest = request("AB42801F00004000");
+    QCOMPARE(link.write(streamRequest, 1000), int(streamRequest.size()));
+    QByteArray received;
+    QElapsedTimer clock;
+    clock.start();
+    while (!readStream(received, 0x42).complete && clock.elapsed() < 30000) {
+        QByteArray chunk;
+        if (link.read(chunk, 0, 142090) > 0)
+            received += chunk;
+        QTest::qSleep(30);
+    }
+    const StreamFrames stream = readStream(received, 0x42);
+    QVERIFY(stream.complete && stream.wellFormed);
+    QCOMPARE(stream.payload.size(), 200);
 }
 
-int runSimulatedPlatformTests(int argc, char **argv)
+QObject *createTestSimulatedPlatform()
 {
-    TestSimulatedPlatform test;
-    return QTest::qExec(&test, argc, argv);
+    return new TestSimulatedPlatform;
 }
 
 #include "testsimulatedplatform.moc"

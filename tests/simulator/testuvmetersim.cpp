@@ -307,10 +307,9 @@ void TestUvmeterSim::refusesBadOptions()
     }
 }
 
-int runUvmeterSimTests(int argc, char **argv)
+QObject *createTestUvmeterSim()
 {
-    TestUvmeterSim test;
-    return QTest::qExec(&test, argc, argv);
+    return new TestUvmeterSim;
 }
 
 #include "testuvmetersim.moc"
