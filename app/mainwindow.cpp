@@ -5,7 +5,9 @@
 #include "devicewatcher.h"
 #include "exportactions.h"
 #include "frameexchange.h"
+#include "messagehelper.h"
 #include "producepage.h"
+#include "protocolmessages.h"
 #include "reportactions.h"
 #include "stylerules.h"
 
@@ -62,6 +64,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_watcher, &DeviceWatcher::deviceArrived, this, &MainWindow::deviceArrived);
     connect(m_watcher, &DeviceWatcher::deviceRemoved, this, &MainWindow::deviceRemoved);
 
+    // The instrument's fixed notices raised by the commands are information boxes like any other.
+    ProtocolMessages::setSink([this](const QString &title, const QString &text) {
+        MessageHelper::information(this, title, text);
+    });
     initForm();
     SwitchLanguageZh();
     QTimer::singleShot(10, this, &MainWindow::initusbport);
