@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 
-#include "clinker.h"
+#include "clinkerusb.h"
+#include "devicewatcher.h"
+#include "frameexchange.h"
 #include "producepage.h"
 #include "stylerules.h"
 
@@ -12,6 +14,10 @@
 #include <QTimer>
 
 namespace {
+
+// The instrument on USB.
+constexpr quint16 instrumentVendorId = 0x2047;
+constexpr quint16 instrumentProductId = 0x0301;
 
 QStringList &searchDirsOverride()
 {
@@ -29,7 +35,9 @@ MainWindow *MainWindow::instance()
     return &window;
 }
 
-MainWindow::MainWindow(QWidget *parent) : QDialog(parent, Qt::WindowFlags()), m_form(new Form)
+MainWindow::MainWindow(QWidget *parent)
+    : QDialog(parent, Qt::WindowFlags()), m_form(new Form),
+      m_exchange(new LinkFrameExchange(&m_link))
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("MainWindow"));
@@ -46,6 +54,11 @@ MainWindow::MainWindow(QWidget *parent) : QDialog(parent, Qt::WindowFlags()), m_
     m_form->stackedWidget->setCurrentIndex(-1);
     QMetaObject::connectSlotsByName(this);
 
+    FrameExchange::setCurrent(m_exchange.get());
+    m_watcher = new DeviceWatcher(this);
+    connect(m_watcher, &DeviceWatcher::deviceArrived, this, &MainWindow::deviceArrived);
+    connect(m_watcher, &DeviceWatcher::deviceRemoved, this, &MainWindow::deviceRemoved);
+
     initForm();
     SwitchLanguageZh();
     QTimer::singleShot(10, this, &MainWindow::initusbport);
@@ -59,14 +72,16 @@ void MainWindow::initForm()
     m_page->setLanguageSwitcher(
         [this](bool chinese) { return chinese ? SwitchLanguageZh() : SwitchLanguageEn(); });
     m_form->stackedWidget->addWidget(m_page);
-    setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setStyleSheet(scaledStyleRules());
 }
 
 void MainWindow::initusbport()
 {
     m_page->setLinkSign(false);
+    if (!m_watcher->start())
+        qDebug("注册失败");
     if (m_link)
         return;
     OpenUSB();
@@ -76,19 +91,65 @@ bool MainWindow::OpenUSB()
 {
     if (m_link)
         return false;
-    // The USB link arrives with the link layer; until then there is no instrument to open.
-    return false;
+    auto *link = new CLinkerUSB;
+    if (link->open(instrumentVendorId, instrumentProductId) != 0) {
+        delete link;
+        return false;
+    }
+    m_link = link;
+    m_page->setLinkSign(true);
+    m_page->connectionStartUp();
+    m_page->openThreadSlot();
+    return true;
 }
 
 void MainWindow::CloseUSB()
 {
     if (!m_link)
         return;
+    // The worker reads through the link: it must have stopped before the link goes.
     m_page->closeThreadSlot();
     m_link->close();
     delete m_link;
     m_link = nullptr;
     m_page->setLinkSign(false);
+}
+
+// Any arrival is worth an open attempt: the event does not say which device came.
+void MainWindow::deviceArrived()
+{
+    qDebug("收到事件 ");
+    if (m_link)
+        return;
+    OpenUSB();
+    qDebug("USB_设备打开");
+    qDebug("DBT_DEVICEARRIVAL");
+}
+
+// Any removal makes the open link look whether its own device has gone.
+void MainWindow::deviceRemoved()
+{
+    qDebug("收到事件 ");
+    if (m_link && m_link->isRemoved()) {
+        CloseUSB();
+        qDebug("USB_设备移除");
+    }
+    qDebug("DBT_DEVICEREMOVECOMPLETE");
+}
+
+bool MainWindow::isLinkOpen()
+{
+    return m_exchange->isLinkOpen();
+}
+
+int MainWindow::writeFrame(QByteArray &frame, int timeoutMs)
+{
+    return m_exchange->writeFrame(frame, timeoutMs);
+}
+
+int MainWindow::readFrame(QByteArray &reply, int timeoutMs, int expectedLength, bool checkCrc)
+{
+    return m_exchange->readFrame(reply, timeoutMs, expectedLength, checkCrc);
 }
 
 void MainWindow::handleAppMessage(const QString &msg)
@@ -115,9 +176,15 @@ void MainWindow::setTranslationSearchDirs(const QStringList &dirs)
     searchDirsOverridden = true;
 }
 
-bool MainWindow::SwitchLanguageZh() { return switchLanguage(QStringLiteral("kestrel_zh"), true); }
+bool MainWindow::SwitchLanguageZh()
+{
+    return switchLanguage(QStringLiteral("kestrel_zh"), true);
+}
 
-bool MainWindow::SwitchLanguageEn() { return switchLanguage(QStringLiteral("kestrel_en"), false); }
+bool MainWindow::SwitchLanguageEn()
+{
+    return switchLanguage(QStringLiteral("kestrel_en"), false);
+}
 
 bool MainWindow::switchLanguage(const QString &baseName, bool chinese)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
 #include <QStringList>
 #include <QTranslator>
@@ -7,12 +8,15 @@
 #include <memory>
 
 class CLinker;
+class DeviceWatcher;
+class LinkFrameExchange;
 class ProducePage;
 class QGridLayout;
 class QStackedWidget;
 
 // The one top-level window: hosts the measurement page, owns the instrument link, switches the
-// interface language and reacts to instruments arriving and leaving. GUI thread only.
+// interface language and reacts to instruments arriving and leaving. GUI thread only, except
+// the exchange operations, which the download worker also calls while it holds the gate.
 class MainWindow : public QDialog
 {
     Q_OBJECT
@@ -23,6 +27,14 @@ public:
     ~MainWindow() override;
 
     ProducePage *page() const { return m_page; }
+
+    // The exchange over the current link, registered as the process-wide FrameExchange.
+    bool isLinkOpen();
+    int writeFrame(QByteArray &frame, int timeoutMs);
+    int readFrame(QByteArray &reply, int timeoutMs, int expectedLength, bool checkCrc);
+
+    // The source of device arrival and removal events (started by initusbport()).
+    DeviceWatcher *deviceWatcher() const { return m_watcher; }
 
     // Where translations are looked for after the current directory. Tests replace it.
     static QStringList translationSearchDirs();
@@ -42,6 +54,8 @@ private slots:
 private:
     explicit MainWindow(QWidget *parent = nullptr);
     bool switchLanguage(const QString &baseName, bool chinese);
+    void deviceArrived();
+    void deviceRemoved();
 
     struct Form
     {
@@ -50,7 +64,11 @@ private:
     };
     std::unique_ptr<Form> m_form;
     ProducePage *m_page = nullptr;
+    // Non-null exactly while a link is open. Changed on the GUI thread only, after the page has
+    // stopped the download worker.
     CLinker *m_link = nullptr;
+    std::unique_ptr<LinkFrameExchange> m_exchange;
+    DeviceWatcher *m_watcher = nullptr;
     QTranslator m_translator;
     bool m_translatorInstalled = false;
 };

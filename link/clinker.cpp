@@ -21,6 +21,12 @@ int CLinker::write(const QByteArray &frame, int timeoutMs)
     return 0;
 }
 
-bool CLinker::isOpen() { return false; }
+bool CLinker::isOpen()
+{
+    return false;
+}
 
-bool CLinker::isRemoved() { return true; }
+bool CLinker::isRemoved()
+{
+    return true;
+}
