@@ -72,8 +72,8 @@ void MainWindow::initForm()
     m_page->setLanguageSwitcher(
         [this](bool chinese) { return chinese ? SwitchLanguageZh() : SwitchLanguageEn(); });
     m_form->stackedWidget->addWidget(m_page);
-    setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
     setStyleSheet(scaledStyleRules());
 }
 
@@ -97,9 +97,13 @@ bool MainWindow::OpenUSB()
         return false;
     }
     m_link = link;
+    const quint64 generation = ++m_linkGeneration;
     m_page->setLinkSign(true);
     m_page->connectionStartUp();
-    m_page->openThreadSlot();
+    // The start-up may show message boxes; their event loop can deliver the instrument's
+    // removal, which closes this link before the reader would start on it.
+    if (generation == m_linkGeneration)
+        m_page->openThreadSlot();
     return true;
 }
 
@@ -112,6 +116,7 @@ void MainWindow::CloseUSB()
     m_link->close();
     delete m_link;
     m_link = nullptr;
+    ++m_linkGeneration;
     m_page->setLinkSign(false);
 }
 

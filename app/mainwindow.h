@@ -67,6 +67,9 @@ private:
     // Non-null exactly while a link is open. Changed on the GUI thread only, after the page has
     // stopped the download worker.
     CLinker *m_link = nullptr;
+    // Counts opens and closes, so that an open can tell whether its link is still the current
+    // one after the page's start-up ran.
+    quint64 m_linkGeneration = 0;
     std::unique_ptr<LinkFrameExchange> m_exchange;
     DeviceWatcher *m_watcher = nullptr;
     QTranslator m_translator;

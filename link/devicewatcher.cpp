@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
 
@@ -38,8 +39,10 @@ bool DeviceWatcher::startUdev()
     m_udev = udev_new();
     if (!m_udev)
         return false;
-    // "udev" events come after the rules ran, so the node already has its permissions.
-    m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
+    // "udev" events come after the rules ran, so the node already has its permissions. Without
+    // a udev daemon (containers, minimal systems) only the kernel's own events exist.
+    const bool udevRunning = QFileInfo::exists(QStringLiteral("/run/udev/control"));
+    m_monitor = udev_monitor_new_from_netlink(m_udev, udevRunning ? "udev" : "kernel");
     if (!m_monitor ||
         udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "hidraw", nullptr) < 0 ||
         udev_monitor_enable_receiving(m_monitor) < 0)
