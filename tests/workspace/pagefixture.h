@@ -5,6 +5,7 @@
 #include "messagehelper.h"
 #include "producepage.h"
 #include "protocolmessages.h"
+#include "testtable.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -43,19 +44,7 @@ struct PageFixture
         DeviceTable::setSearchPathsOverride(std::nullopt);
     }
 
-    static QByteArray defaultTable()
-    {
-        QByteArray text;
-        for (int n = 0; n <= 7; ++n)
-            text += QStringLiteral(
-                        "[Device%1]\nMeterNo=%2\nModel=Model-%3\nUIIndex=%3\nIsBrightwell=%4\n")
-                        .arg(n + 1)
-                        .arg(2100 + n)
-                        .arg(n)
-                        .arg(n % 2 ? 1 : 0)
-                        .toUtf8();
-        return text;
-    }
+    static QByteArray defaultTable() { return TestTable::text(); }
 
     // Connects the instrument as the main window does.
     void connect(quint32 meterNumber, bool withReader = true)
