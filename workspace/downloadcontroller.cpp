@@ -54,6 +54,8 @@ DownloadController::DownloadController(ProducePage *page, ProducePageForm *form,
         timer.setInterval(100);
     m_pause.setSingleShot(true);
     QObject::connect(&m_pause, &QTimer::timeout, [this] { endPause(); });
+    m_gateRetry.setInterval(2);
+    QObject::connect(&m_gateRetry, &QTimer::timeout, [this] { retryGate(); });
 }
 
 DownloadController::~DownloadController()
@@ -125,6 +127,34 @@ void DownloadController::takeGate()
         return;
     m_worker->mutex().lock();
     m_gateHeld = true;
+}
+
+void DownloadController::whenGateTaken(std::function<void()> then)
+{
+    if (!m_worker || m_gateHeld || m_worker->mutex().tryLock()) {
+        m_gateHeld = m_worker != nullptr;
+        then();
+        return;
+    }
+    // The reader is inside a link read, which can wait for the instrument for a while; the GUI
+    // thread keeps running and tries again shortly (the reader sleeps outside the gate).
+    m_afterGate = std::move(then);
+    m_gateRetry.start();
+}
+
+void DownloadController::retryGate()
+{
+    if (!m_worker || !m_afterGate) {
+        m_gateRetry.stop();
+        return;
+    }
+    if (!m_worker->mutex().tryLock())
+        return;
+    m_gateHeld = true;
+    m_gateRetry.stop();
+    std::function<void()> then = std::move(m_afterGate);
+    m_afterGate = nullptr;
+    then();
 }
 
 void DownloadController::releaseGate()
@@ -292,8 +322,7 @@ void DownloadController::tick(Curve curve)
     if (remaining <= 0) {
         m_form->label_readTime->setText(timedOutText());
         timer.stop();
-        takeGate();
-        gettingData = false;
+        whenGateTaken([this] { gettingData = false; });
         return;
     }
 
@@ -317,15 +346,16 @@ void DownloadController::tick(Curve curve)
     streamComplete = true;
 
     timer.stop();
-    takeGate();
-    m_form->progressBar->setValue(m_form->progressBar->maximum());
-    m_form->label_readTime->setText(completeText());
-    qDebug("readdata setVal =========OK============ %d\n", count);
-    QByteArray curveBytes;
-    extractCurveStream(m_record->receiveBuffer, code, curveBytes);
-    m_record->samples(curve).append(curveBytes);
-    m_record->receiveBuffer.clear();
-    requestNextAfter(curve);
+    whenGateTaken([this, curve, code, count] {
+        m_form->progressBar->setValue(m_form->progressBar->maximum());
+        m_form->label_readTime->setText(completeText());
+        qDebug("readdata setVal =========OK============ %d\n", count);
+        QByteArray curveBytes;
+        extractCurveStream(m_record->receiveBuffer, code, curveBytes);
+        m_record->samples(curve).append(curveBytes);
+        m_record->receiveBuffer.clear();
+        requestNextAfter(curve);
+    });
 }
 
 void DownloadController::requestNextAfter(Curve completed)
@@ -369,13 +399,14 @@ void DownloadController::streamFailed(Curve curve)
 {
     // Stopped before the box: its modal loop keeps the timers running.
     m_timers[curve].stop();
-    takeGate();
-    m_record->receiveBuffer.clear();
-    const quint64 generation = m_generation;
-    MessageHelper::information(m_page, tr("information"), tr("Read curve data fail!"));
-    if (generation != m_generation)
-        return;
-    finish();
+    whenGateTaken([this] {
+        m_record->receiveBuffer.clear();
+        const quint64 generation = m_generation;
+        MessageHelper::information(m_page, tr("information"), tr("Read curve data fail!"));
+        if (generation != m_generation)
+            return;
+        finish();
+    });
 }
 
 void DownloadController::finish()
@@ -396,6 +427,8 @@ void DownloadController::abort()
     for (QTimer &timer : m_timers)
         timer.stop();
     m_pause.stop();
+    m_gateRetry.stop();
+    m_afterGate = nullptr;
     if (!running)
         return;
     ++m_generation;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class MyThread;
 class ProducePage;
 class ProducePageForm;
@@ -65,6 +67,10 @@ private:
     void showProgressWidgets();
     void hideProgressWidgets();
     void takeGate();
+    // Runs then with the gate held: at once when it is free, else as soon as the reader lets
+    // go of it, without blocking the GUI thread in between.
+    void whenGateTaken(std::function<void()> then);
+    void retryGate();
     void releaseGate();
     void requestNextAfter(MeasurementRecord::Curve completed);
     void temperatureOrFinish();
@@ -83,6 +89,9 @@ private:
     QElapsedTimer m_clocks[MeasurementRecord::CurveCount];
     // The non-blocking pause at the end of a download.
     QTimer m_pause;
+    // Retries the gate while the reader holds it; m_afterGate is what runs once it is taken.
+    QTimer m_gateRetry;
+    std::function<void()> m_afterGate;
     QThread *m_thread = nullptr;
     MyThread *m_worker = nullptr;
     // Whether the GUI thread holds the worker's gate (a mutex has no owner query).
