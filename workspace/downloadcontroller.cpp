@@ -105,9 +105,9 @@ void DownloadController::closeThread()
     // The instrument is leaving: a download in progress cannot go on.
     abort();
     releaseGate();
+    qDebug() << "closeThreadSlot";
     if (!m_thread && !m_worker)
         return;
-    qDebug() << "closeThreadSlot";
     if (m_thread && m_thread->isRunning()) {
         m_worker->stop();
         m_thread->quit();

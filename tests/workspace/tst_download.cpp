@@ -109,6 +109,9 @@ void TestDownload::chainPerProfile_data()
     QTest::newRow("profile 6, UVA and UVC")
         << 6 << 0x05 << QStringList{"UVA", "UVC", "temperature10"};
     QTest::newRow("profile 6, UVC only") << 6 << 0x04 << QStringList{"UVC", "temperature10"};
+    // A profile the page does not know takes the single-channel path; with no temperature
+    // request known for it the chain ends after the power curve.
+    QTest::newRow("profile 7 unknown") << 7 << 0x0F << QStringList{"power"};
     QTest::newRow("profile 6, all")
         << 6 << 0x0F << QStringList{"UVA", "UVB", "UVC", "UVV", "temperature10"};
 }
