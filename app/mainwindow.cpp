@@ -3,8 +3,11 @@
 #include "clinkerusb.h"
 #include "curveactions.h"
 #include "devicewatcher.h"
+#include "exportactions.h"
 #include "frameexchange.h"
+#include "messagehelper.h"
 #include "producepage.h"
+#include "protocolmessages.h"
 #include "reportactions.h"
 #include "stylerules.h"
 
@@ -61,6 +64,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_watcher, &DeviceWatcher::deviceArrived, this, &MainWindow::deviceArrived);
     connect(m_watcher, &DeviceWatcher::deviceRemoved, this, &MainWindow::deviceRemoved);
 
+    // The instrument's fixed notices raised by the commands are information boxes like any other.
+    ProtocolMessages::setSink([this](const QString &title, const QString &text) {
+        MessageHelper::information(this, title, text);
+    });
     initForm();
     SwitchLanguageZh();
     QTimer::singleShot(10, this, &MainWindow::initusbport);
@@ -77,6 +84,7 @@ void MainWindow::initForm()
     actions.openPowerCurve = CurveActions::openPowerCurve;
     actions.openTemperatureCurve = CurveActions::openTemperatureCurve;
     actions.printReport = ReportActions::printReport;
+    ExportActions::install(actions);
     m_page->setPageActions(actions);
     m_form->stackedWidget->addWidget(m_page);
     setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint

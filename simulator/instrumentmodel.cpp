@@ -401,9 +401,9 @@ QByteArray InstrumentModel::curveBytes(Stream stream) const
 QByteArray InstrumentModel::streamFrames(quint8 code, const QByteArray &payload) const
 {
     QByteArray out;
-    int at = 0;
     const int total = int(payload.size());
-    do {
+    // Full frames, the rest, then the zero-length frame that ends the stream.
+    for (int at = 0;;) {
         const int length = qMin(m_framePayload, total - at);
         QByteArray frame;
         frame.append(char(startByte));
@@ -413,12 +413,10 @@ QByteArray InstrumentModel::streamFrames(quint8 code, const QByteArray &payload)
         frame.append(payload.mid(at, length));
         appendCrc16(frame);
         out += frame;
-        at += length;
         if (length == 0)
-            break;
-        // After the last data frame one more pass sends the zero-length end frame.
-    } while (true);
-    return out;
+            return out;
+        at += length;
+    }
 }
 
 DeviceReply InstrumentModel::streamReply(Target target, quint8 code, const QByteArray &payload)
