@@ -11,8 +11,9 @@ namespace FuzzSupport {
 void quietQt()
 {
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        // Warnings of Qt itself may point at misuse; keep those, drop the debug lines.
-        if (type != QtDebugMsg && type != QtInfoMsg)
+        // Bad input makes Qt warn too (a device table with an unknown type does); keep only
+        // what Qt calls critical.
+        if (type == QtCriticalMsg || type == QtFatalMsg)
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
 }

@@ -5,7 +5,8 @@
 // What every fuzz target shares. Fuzzer thread only.
 namespace FuzzSupport {
 
-// Silences the Qt debug output: the link logs every failed read, and a fuzzer makes millions.
+// Silences the Qt debug and warning output: the link logs every failed read, and a fuzzer
+// makes millions.
 // Call once, from LLVMFuzzerInitialize.
 void quietQt();
 
