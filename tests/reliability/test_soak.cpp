@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kLongWait = 30000;
@@ -117,9 +119,11 @@ void TestSoak::plugStartUpDownloadUnplug()
     // A reader thread ends after its link closed; give the last one time to go.
     QTRY_VERIFY_WITH_TIMEOUT(ProcessFigures::now().threads <= first.threads, kLongWait);
     const ProcessFigures last = ProcessFigures::now();
-    qInfo("soak: %d cycles in %lld ms", cycles, qint64(clock.elapsed()));
-    qInfo("soak: after cycle 1: %s", qPrintable(first.toString()));
-    qInfo("soak: after cycle %d: %s", cycles, qPrintable(last.toString()));
+    // Straight to the output: the debug lines of 200 cycles exceed what QtTest passes on.
+    std::printf("soak: %d cycles in %lld ms\nsoak: after cycle 1: %s\nsoak: after cycle %d: %s\n",
+                cycles, qint64(clock.elapsed()), qPrintable(first.toString()), cycles,
+                qPrintable(last.toString()));
+    std::fflush(stdout);
     QCOMPARE(last.descriptors, first.descriptors);
     QCOMPARE(last.threads, first.threads);
     // Memory may move with the allocator's moods, never by a download's worth per cycle
