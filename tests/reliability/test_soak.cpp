@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -87,7 +88,8 @@ void TestSoak::plugStartUpDownloadUnplug()
     window->show();
     auto *getData = page->findChild<QPushButton *>(QStringLiteral("pushButton_getData"));
     auto *firmware = page->findChild<QLineEdit *>(QStringLiteral("lineEdit_firmwareVersion"));
-    QVERIFY(getData && firmware);
+    auto *readTime = page->findChild<QLabel *>(QStringLiteral("label_readTime"));
+    QVERIFY(getData && firmware && readTime);
 
     // A single-channel instrument with temperature: a start-up with identification, version
     // and configuration read, and a download of two streams.
@@ -105,9 +107,13 @@ void TestSoak::plugStartUpDownloadUnplug()
         QCOMPARE(page->uiIndex, 1);
         getData->click();
         QTRY_VERIFY_WITH_TIMEOUT(!page->isGettingData(), kLongWait);
-        QCOMPARE(page->GetPowerData().size(), kSamples * 2);
-        QVERIFY(!page->GetTempData().isEmpty());
-        QCOMPARE(m_boxes->texts(), QStringList());
+        const QString where =
+            QStringLiteral("cycle %1: boxes [%2], %3")
+                .arg(cycle)
+                .arg(m_boxes->texts().join(QStringLiteral("; ")), readTime->text());
+        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(where));
+        QVERIFY2(page->GetPowerData().size() == kSamples * 2, qPrintable(where));
+        QVERIFY2(!page->GetTempData().isEmpty(), qPrintable(where));
         sim.send("unplug\n");
         QTRY_VERIFY_WITH_TIMEOUT(!window->isLinkOpen(), kLongWait);
         QVERIFY(page->GetPowerData().isEmpty());
