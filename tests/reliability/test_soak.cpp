@@ -132,6 +132,11 @@ void TestSoak::plugStartUpDownloadUnplug()
     std::fflush(stdout);
     QCOMPARE(last.descriptors, first.descriptors);
     QCOMPARE(last.threads, first.threads);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers hold freed memory back on purpose (AddressSanitizer's quarantine), so
+    // resident memory grows regardless; LeakSanitizer checks for leaks at exit instead.
+    return;
+#endif
     // Memory may move with the allocator's moods, never by a download's worth per cycle
     // (a curve pair is about a kilobyte here; 8 MB over 200 cycles would be 40 kB a cycle).
     QVERIFY2(
