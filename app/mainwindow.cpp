@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QGridLayout>
+#include <QLibraryInfo>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -216,6 +217,15 @@ bool MainWindow::switchLanguage(const QString &baseName, bool chinese)
         loaded = m_translator.load(baseName, dirs.at(i));
     if (!loaded)
         return false;
+    if (m_toolkitTranslatorInstalled) {
+        QCoreApplication::removeTranslator(&m_toolkitTranslator);
+        m_toolkitTranslatorInstalled = false;
+    }
+    // Without the toolkit's catalogue (Debian's qt6-translations-l10n) its dialogs stay English;
+    // the program's own texts do not depend on it.
+    if (chinese && m_toolkitTranslator.load(QStringLiteral("qtbase_zh_CN"),
+                                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        m_toolkitTranslatorInstalled = QCoreApplication::installTranslator(&m_toolkitTranslator);
     if (m_translatorInstalled)
         QCoreApplication::removeTranslator(&m_translator);
     m_translatorInstalled = QCoreApplication::installTranslator(&m_translator);
