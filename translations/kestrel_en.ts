@@ -300,7 +300,8 @@
     </message>
     <message>
         <source>℃</source>
-        <translation>℃</translation>
+        <translatorcomment>Written with the degree sign: WenQuanYi Micro Hei, the usual Chinese font on Linux, draws U+2103 as an empty glyph.</translatorcomment>
+        <translation>°C</translation>
     </message>
     <message>
         <source>Time:</source>

@@ -240,11 +240,11 @@
     </message>
     <message>
         <source>BW-STD(Enterprise)</source>
-        <translation>BW-STD（企业标准）</translation>
+        <translation>BW-STD(企业标准)</translation>
     </message>
     <message>
         <source>JJG 879-2015(National)</source>
-        <translation>JJG 879-2015（国家标准）</translation>
+        <translation>JJG 879-2015(国家标准)</translation>
     </message>
     <message>
         <source>Unit:</source>
@@ -300,7 +300,8 @@
     </message>
     <message>
         <source>℃</source>
-        <translation>℃</translation>
+        <translatorcomment>Written with the degree sign: WenQuanYi Micro Hei, the usual Chinese font on Linux, draws U+2103 as an empty glyph.</translatorcomment>
+        <translation>°C</translation>
     </message>
     <message>
         <source>Time:</source>
