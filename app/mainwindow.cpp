@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -226,6 +227,15 @@ bool MainWindow::switchLanguage(const QString &baseName, bool chinese)
     if (chinese && m_toolkitTranslator.load(QStringLiteral("qtbase_zh_CN"),
                                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         m_toolkitTranslatorInstalled = QCoreApplication::installTranslator(&m_toolkitTranslator);
+    // Dates and month names of the dialogs built from now on (the report's date editor and its
+    // calendar) follow the interface language; numbers read the same in both locales.
+    if (chinese)
+        QLocale::setDefault(
+            QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+    else if (QLocale::system().language() == QLocale::English)
+        QLocale::setDefault(QLocale::system());
+    else
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     if (m_translatorInstalled)
         QCoreApplication::removeTranslator(&m_translator);
     m_translatorInstalled = QCoreApplication::installTranslator(&m_translator);
