@@ -6,6 +6,7 @@
 #include "messagehelper.h"
 #include "producepage.h"
 #include "reportactions.h"
+#include "startup.h"
 #include "tempcurvepage.h"
 #include "uvpowercurvepage.h"
 
@@ -18,11 +19,13 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -131,6 +134,7 @@ private slots:
     void boxesFollowTheLanguage();
     void dialogsOpenedAfterASwitchUseTheNewLanguage();
     void dialogTextsAreAllTranslated();
+    void noTextIsClippedInEitherLanguage();
     void cleanupTestCase();
 
 private:
@@ -162,6 +166,9 @@ void TestTranslations::initTestCase()
     const QString source = qEnvironmentVariable("UVM_SOURCE_DIR");
     QVERIFY2(readTs(source + QStringLiteral("/translations/kestrel_zh.ts"), &m_zhTs, &error),
              qPrintable(error));
+    // The program's look: its style sheet and font decide how much room the texts take.
+    QVERIFY(Startup::applyStyleSheet(*qApp, QStringLiteral(":/qss/psblue.css")));
+    Startup::applyFont(*qApp);
     m_window = MainWindow::instance();
     m_page = m_window->page();
     QVERIFY(m_page);
@@ -452,6 +459,61 @@ void TestTranslations::dialogTextsAreAllTranslated()
     compareLanguages(temperature.texts[0], temperature.texts[1], "TempCurvePage");
     compareLanguages(report.texts[0], report.texts[1], "ReportPage");
     compareLanguages(information.texts[0], information.texts[1], "InformationPage");
+}
+
+// The main window at its initial size, each setup and data page of the profiles, in both
+// languages: every label and button gets at least the room its text needs, and the Chinese
+// page asks for no more room than the English one.
+void TestTranslations::noTextIsClippedInEitherLanguage()
+{
+    auto *setup = m_page->findChild<QStackedWidget *>(QStringLiteral("stackedWidget_setup"));
+    auto *data = m_page->findChild<QStackedWidget *>(QStringLiteral("stackedWidget_data"));
+    QVERIFY(setup && data);
+    const int setupIndex = setup->currentIndex();
+    const int dataIndex = data->currentIndex();
+    m_window->resize(1024, 582);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QSize needed[2];
+    QStringList faults;
+    for (bool chinese : {false, true}) {
+        switchTo(chinese);
+        for (int page = 0; page < 2; ++page) {
+            setup->setCurrentIndex(page);
+            data->setCurrentIndex(page);
+            m_window->layout()->activate();
+            m_page->layout()->activate();
+            QCoreApplication::processEvents();
+            needed[chinese] = needed[chinese].expandedTo(m_window->minimumSizeHint());
+            for (QWidget *w : m_page->findChildren<QWidget *>()) {
+                if (!w->isVisibleTo(m_window) ||
+                    !(qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)))
+                    continue;
+                // The full width the text asks for, and at least one line of it in height (the
+                // style sheet keeps buttons lower than their padded hint, with room to spare).
+                const QSize hint(w->minimumSizeHint().width(), w->fontMetrics().height());
+                if (w->width() < hint.width() || w->height() < hint.height())
+                    faults << QStringLiteral("%1 (%2): %3x%4 for %5x%6")
+                                  .arg(w->objectName(), chinese ? QStringLiteral("Chinese")
+                                                                : QStringLiteral("English"))
+                                  .arg(w->width())
+                                  .arg(w->height())
+                                  .arg(hint.width())
+                                  .arg(hint.height());
+            }
+        }
+    }
+    setup->setCurrentIndex(setupIndex);
+    data->setCurrentIndex(dataIndex);
+    m_window->hide();
+    faults.removeDuplicates();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QVERIFY2(needed[1].width() <= needed[0].width() && needed[1].height() <= needed[0].height(),
+             qPrintable(QStringLiteral("Chinese needs %1x%2, English %3x%4")
+                            .arg(needed[1].width())
+                            .arg(needed[1].height())
+                            .arg(needed[0].width())
+                            .arg(needed[0].height())));
 }
 
 QTEST_MAIN(TestTranslations)
