@@ -74,4 +74,8 @@ private:
     DeviceWatcher *m_watcher = nullptr;
     QTranslator m_translator;
     bool m_translatorInstalled = false;
+    // The toolkit's own texts (the OK of every box, the file, print and progress dialogs) in
+    // Chinese; installed only while the Chinese interface is.
+    QTranslator m_toolkitTranslator;
+    bool m_toolkitTranslatorInstalled = false;
 };
