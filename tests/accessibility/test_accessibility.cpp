@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -53,10 +54,11 @@ bool isValueField(const QWidget *widget)
 }
 
 // Every visible control or value field of the window that assistive technology would announce
-// without a name, as "objectName (class)".
+// without a name, or with the name of another field, as "objectName (class)".
 QStringList unnamedControls(QWidget *window)
 {
     QStringList unnamed;
+    QHash<QString, QString> fieldNames;
     const QList<QWidget *> widgets = window->findChildren<QWidget *>();
     for (QWidget *widget : widgets) {
         if (!widget->isVisibleTo(window))
@@ -67,9 +69,18 @@ QStringList unnamedControls(QWidget *window)
         const bool focusable = (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
         if (!focusable && !isValueField(widget))
             continue;
-        if (accessibleText(widget, QAccessible::Name).trimmed().isEmpty())
-            unnamed.append(QStringLiteral("%1 (%2)").arg(widget->objectName(),
-                                                         widget->metaObject()->className()));
+        const QString name = accessibleText(widget, QAccessible::Name).trimmed();
+        const QString entry =
+            QStringLiteral("%1 (%2)").arg(widget->objectName(), widget->metaObject()->className());
+        if (name.isEmpty()) {
+            unnamed.append(entry);
+        } else if (!qobject_cast<QAbstractButton *>(widget) && isValueField(widget)) {
+            // A field that only inherits the title of its group shares it with the group's
+            // other fields, and the listener cannot tell them apart.
+            if (fieldNames.contains(name))
+                unnamed.append(QStringLiteral("%1 named like %2").arg(entry, fieldNames[name]));
+            fieldNames.insert(name, entry);
+        }
     }
     return unnamed;
 }
