@@ -33,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -228,13 +229,14 @@ void TestAccessibility::everyControlIsNamed_data()
 void TestAccessibility::everyControlIsNamed()
 {
     QFETCH(QString, window);
-    PageFixture fixture;
+    std::optional<PageFixture> fixture;
     std::unique_ptr<QWidget> owned;
     QWidget *shown = nullptr;
     if (window.startsWith(QLatin1String("page"))) {
+        fixture.emplace();
         if (window.size() > 4)
-            fixture.connect(2100 + window.mid(4).toUInt());
-        shown = fixture.page.get();
+            fixture->connect(2100 + window.mid(4).toUInt());
+        shown = fixture->page.get();
     } else if (window.startsWith(QLatin1String("power"))) {
         const int model = window.mid(5).toInt();
         owned = std::make_unique<UVPowerCurvePage>(model, 1, nullptr, Qt::WindowFlags(),
