@@ -300,6 +300,16 @@ void TestAccessibility::resultFieldsAnnounceTheirUnit()
         QCOMPARE(unitOf("lineEdit_UVCMaxPower"), fixture.text("label_maxPowerUnit"));
         QCOMPARE(unitOf("lineEdit_maxUVPower"), fixture.text("label_maxUVPowerUnit"));
     }
+
+    // From the keyboard: the arrow keys pick the next unit of the group, with the same effect.
+    fixture.page->show();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.page.get()));
+    auto *milli = fixture.w<QRadioButton>("radioButton_mWcm");
+    milli->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(milli->hasFocus());
+    QTest::keyClick(milli, Qt::Key_Right);
+    QTRY_VERIFY(fixture.w<QRadioButton>("radioButton_Wm")->isChecked());
+    QCOMPARE(unitOf("lineEdit_setup2TriggerPower"), QStringLiteral("W/m²"));
 }
 
 void TestAccessibility::namesFollowTheLanguage()
