@@ -340,6 +340,9 @@ void TestAccessibility::namesFollowTheLanguage()
     QCOMPARE(fixture.text("label_maxPowerUnit"), unitBefore);
     QCOMPARE(accessibleText(fixture.w("lineEdit_UVCMaxPower"), QAccessible::Description),
              unitBefore);
+    // New button texts would drop the language shortcuts; they are set again.
+    QCOMPARE(fixture.w<QPushButton>("pushButton_languageEn")->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     QVERIFY(QCoreApplication::removeTranslator(&translator));
 
     QTRY_COMPARE(accessibleText(fixture.w("lineEdit_UVBMaxPower"), QAccessible::Name),
