@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStackedWidget>
@@ -58,6 +59,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_form->stackedWidget->setStyleSheet(QString());
     m_form->gridLayout->addWidget(m_form->stackedWidget, 0, 0, 1, 1);
     setWindowTitle(QString());
+    // The window has no title; assistive technology still needs a name for it.
+    setAccessibleName(tr("UV Energy Meter"));
     m_form->stackedWidget->setCurrentIndex(-1);
     QMetaObject::connectSlotsByName(this);
 
@@ -244,4 +247,20 @@ bool MainWindow::switchLanguage(const QString &baseName, bool chinese)
     m_page->chineseUi = chinese;
     qDebug() << "chineseUi" << m_page->chineseUi;
     return true;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        setAccessibleName(tr("UV Energy Meter"));
+    QDialog::changeEvent(event);
 }

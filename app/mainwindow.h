@@ -44,6 +44,12 @@ public slots:
     bool SwitchLanguageZh();
     bool SwitchLanguageEn();
 
+protected:
+    // Escape would reject the dialog the window is built on and so close the program; a stray
+    // Escape meant for a box that has just closed must not do that.
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private slots:
     void initForm();
     void initusbport();
