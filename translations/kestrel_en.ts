@@ -49,6 +49,13 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>UV Energy Meter</source>
+        <translation>UV Energy Meter</translation>
+    </message>
+</context>
+<context>
     <name>ProducePage</name>
     <message>
         <source>warn</source>
@@ -439,6 +446,23 @@
         <source>Excel 2007(*.xlsx)</source>
         <translation>Excel 2007(*.xlsx)</translation>
     </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>band, column heading</comment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>Download progress</source>
+        <translation>Download progress</translation>
+    </message>
+    <message>
+        <source>Instrument connected</source>
+        <translation>Instrument connected</translation>
+    </message>
+    <message>
+        <source>No instrument connected</source>
+        <translation>No instrument connected</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -578,6 +602,14 @@
     <message>
         <source>The report could not be printed.</source>
         <translation>The report could not be printed.</translation>
+    </message>
+    <message>
+        <source>UV Power Curve</source>
+        <translation>UV Power Curve</translation>
+    </message>
+    <message>
+        <source>Temperature Curve</source>
+        <translation>Temperature Curve</translation>
     </message>
 </context>
 <context>

@@ -49,6 +49,13 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>UV Energy Meter</source>
+        <translation>UV能量计</translation>
+    </message>
+</context>
+<context>
     <name>ProducePage</name>
     <message>
         <source>warn</source>
@@ -439,6 +446,23 @@
         <source>Excel 2007(*.xlsx)</source>
         <translation>Excel 2007 文件 (*.xlsx)</translation>
     </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>band, column heading</comment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>Download progress</source>
+        <translation>下载进度</translation>
+    </message>
+    <message>
+        <source>Instrument connected</source>
+        <translation>仪器已连接</translation>
+    </message>
+    <message>
+        <source>No instrument connected</source>
+        <translation>未连接仪器</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -578,6 +602,14 @@
     <message>
         <source>The report could not be printed.</source>
         <translation>报告打印失败。</translation>
+    </message>
+    <message>
+        <source>UV Power Curve</source>
+        <translation>紫外功率曲线</translation>
+    </message>
+    <message>
+        <source>Temperature Curve</source>
+        <translation>温度曲线</translation>
     </message>
 </context>
 <context>

@@ -196,7 +196,12 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("UVM_NONINTERACTIVE", "0"); }
+    void initTestCase()
+    {
+        qputenv("UVM_NONINTERACTIVE", "0");
+        // The main window starts in Chinese; these tests read the English texts.
+        QVERIFY(MainWindow::instance()->SwitchLanguageEn());
+    }
 
     void everyControlIsNamed_data();
     void everyControlIsNamed();
@@ -276,7 +281,7 @@ void TestAccessibility::resultFieldsAnnounceTheirUnit()
     QCOMPARE(accessibleText(fixture.w("lineEdit_serialNo"), QAccessible::Name),
              fixture.text("label_serialNo"));
     QCOMPARE(unitOf("lineEdit_data2Time"), fixture.text("label_data2TimeUnit"));
-    QCOMPARE(unitOf("lineEdit_data2MaxTemperature"), QStringLiteral("℃"));
+    QCOMPARE(unitOf("lineEdit_data2MaxTemperature"), fixture.text("label_data2MaxTemperatureUnit"));
 
     struct Case
     {
