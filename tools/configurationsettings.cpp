@@ -272,9 +272,11 @@ std::optional<QString> ConfigurationSettings::apply(const QList<Assignment> &ass
                 .arg(assignment.key)
                 .arg(m_uiIndex);
     }
-    // The order in which a user works down the panel: what a later setting means may depend on
-    // an earlier one (the trigger power is typed in the unit chosen, in auto mode).
-    for (const QString &key : known) {
+    // What a later setting means may depend on an earlier one: the trigger band is one of the
+    // measured bands, the trigger power is typed in the unit chosen, both in auto mode.
+    const QStringList order = {kLanguage,    kBands,        kUnit,      kTriggerMode,
+                               kTriggerBand, kTriggerPower, kSmoothing, kStandard};
+    for (const QString &key : order) {
         for (const Assignment &assignment : assignments) {
             if (assignment.key != key)
                 continue;

@@ -339,7 +339,8 @@ MaybeFailure UvmeterTool::info()
 // --- configuration -----------------------------------------------------------------------------
 
 std::variant<ConfigurationSettings, Failure>
-UvmeterTool::readConfiguration(InstrumentSession &session, bool damagedGivesDefaults)
+UvmeterTool::readConfiguration(InstrumentSession &session, bool damagedGivesDefaults,
+                               bool withLanguage)
 {
     const int uiIndex = session.info().uiIndex.value_or(0);
     ObservingExchange *exchange = &session.exchange();
@@ -348,7 +349,7 @@ UvmeterTool::readConfiguration(InstrumentSession &session, bool damagedGivesDefa
         const int status = readSingleBandConfiguration(config, exchange);
         if (status == ReplyDataChecksum && damagedGivesDefaults) {
             warn(QStringLiteral("the instrument's configuration block is damaged; the panel's "
-                                "defaults are the starting point"));
+                                "defaults are used instead"));
             return ConfigurationSettings::defaults(false, uiIndex);
         }
         if (status != 1)
@@ -360,15 +361,17 @@ UvmeterTool::readConfiguration(InstrumentSession &session, bool damagedGivesDefa
     if (status == ReplyDataChecksum && damagedGivesDefaults) {
         // The panel shows its defaults and does not read the language.
         warn(QStringLiteral("the instrument's configuration block is damaged; the panel's "
-                            "defaults are the starting point"));
+                            "defaults are used instead"));
         return ConfigurationSettings::defaults(true, uiIndex);
     }
     if (status != 1)
         return session.failure(status, translated("Read instrument Error!"));
     int language = 0;
-    const int languageStatus = readLanguage(language, exchange);
-    if (languageStatus != 1)
-        return session.failure(languageStatus, translated("Read language Error!"));
+    if (withLanguage) {
+        const int languageStatus = readLanguage(language, exchange);
+        if (languageStatus != 1)
+            return session.failure(languageStatus, translated("Read language Error!"));
+    }
     return ConfigurationSettings::fromFourBand(config, language, uiIndex);
 }
 
@@ -472,8 +475,9 @@ MaybeFailure UvmeterTool::download()
     result.oneDecimal = profile->oneDecimal;
     result.temperatureShown = profile->temperatureShown;
     if (result.uiIndex == 6) {
-        // The bands downloaded and the unit of the summary are the panel's, as read.
-        auto read = readConfiguration(session, false);
+        // The bands downloaded and the unit of the summary are the panel's, as read; a damaged
+        // block leaves the panel's defaults, with which the page still downloads.
+        auto read = readConfiguration(session, true, false);
         if (const Failure *failure = std::get_if<Failure>(&read))
             return *failure;
         const ConfigurationSettings &settings = std::get<ConfigurationSettings>(read);

@@ -38,10 +38,12 @@ private:
     MaybeFailure loadTable();
     // Opens and identifies the instrument the command line selects.
     MaybeFailure select(InstrumentSession &session);
-    // The configuration as the panel shows it after a read; damaged: what to show when the
-    // block's own checksum is wrong (nothing: it is a failure).
+    // The configuration as the panel shows it after a read. damagedGivesDefaults: a block whose
+    // own checksum is wrong gives the panel's defaults (with a warning) instead of a failure;
+    // withLanguage: the four-band language word is read too.
     std::variant<ConfigurationSettings, Failure> readConfiguration(InstrumentSession &session,
-                                                                   bool damagedGivesDefaults);
+                                                                   bool damagedGivesDefaults,
+                                                                   bool withLanguage = true);
     void printConfiguration(const ConfigurationSettings &settings);
     void warnings(const InstrumentSession &session);
 
