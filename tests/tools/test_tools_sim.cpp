@@ -78,6 +78,7 @@ private slots:
     void downloadMatchesPage();
     void csvAndXlsxReadBack();
     void listAndSelection();
+    void damagedBlockRepaired();
     void progressOnTerminalOnly();
 
 private:
@@ -430,6 +431,27 @@ void TestToolsSim::listAndSelection()
     const Result missing = run(bus, {"info", "--serial", "42"});
     QCOMPARE(missing.exitCode, 3);
     QCOMPARE(missing.errorLines(), QStringList("uvmeter: no instrument with serial number 42"));
+}
+
+void TestToolsSim::damagedBlockRepaired()
+{
+    // The panel shows its defaults when the block's own checksum is wrong, and a write puts a
+    // sound block back; so does config set, with a warning.
+    const QString bus = m_bus->path();
+    Simulator sim(bus, {"--profile", "0", "--pacing-us", "0", "--fault", "config-read=datacrc*1"});
+    QVERIFY(sim.waitFor(QStringLiteral("plugged")));
+    const Result set = run(bus, {"config", "set", "trigger-mode=auto", "trigger-power=2.5"});
+    QCOMPARE(set.exitCode, 0);
+    QCOMPARE(set.errorLines(),
+             QStringList("uvmeter: warning: the instrument's configuration block is damaged; the "
+                         "panel's defaults are used instead"));
+    QCOMPARE(set.out, QByteArray("trigger-mode=auto\ntrigger-power=2.5\nsmoothing=50Hz\n"));
+    const Result get = run(bus, {"config", "get", "--format", "json"});
+    QCOMPARE(get.exitCode, 0);
+    const QJsonObject settings = get.json().object().value("settings").toObject();
+    QCOMPARE(settings.value("trigger-power").toString(), QStringLiteral("2.5"));
+    QCOMPARE(get.json().object().value("triggerPowerUnit").toString(),
+             QStringLiteral("mW/cm\u00B2"));
 }
 
 void TestToolsSim::progressOnTerminalOnly()
