@@ -87,8 +87,8 @@ void MainWindow::initForm()
     ExportActions::install(actions);
     m_page->setPageActions(actions);
     m_form->stackedWidget->addWidget(m_page);
-    setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setStyleSheet(scaledStyleRules());
 }
 
@@ -186,7 +186,8 @@ QStringList MainWindow::translationSearchDirs()
     // them in its data directory, found relative to the program first so a relocated install
     // works, then at the configured prefix.
     const QString appDir = QCoreApplication::applicationDirPath();
-    return {appDir, appDir + QStringLiteral("/../share/uv-energy-meter/translations"),
+    return {appDir,
+            QDir::cleanPath(appDir + QStringLiteral("/../share/uv-energy-meter/translations")),
             QStringLiteral(UVM_INSTALL_TRANSLATIONS_DIR)};
 }
 
@@ -216,6 +217,7 @@ bool MainWindow::switchLanguage(const QString &baseName, bool chinese)
         loaded = m_translator.load(baseName, dirs.at(i));
     if (!loaded)
         return false;
+    qInfo("translation %s", qPrintable(m_translator.filePath()));
     if (m_translatorInstalled)
         QCoreApplication::removeTranslator(&m_translator);
     m_translatorInstalled = QCoreApplication::installTranslator(&m_translator);
