@@ -185,11 +185,15 @@ MaybeFailure UvmeterTool::select(InstrumentSession &session)
         return Failure{ExitStatus::NoInstrument, QStringLiteral("no instrument found")};
 
     if (!m_line.serial.isEmpty()) {
+        // An instrument that cannot say who it is might be the one asked for.
+        MaybeFailure unidentified;
         for (const DeviceFinder::Device &device : devices) {
             if (!device.usable())
                 continue;
-            if (session.open(m_platform, device))
+            if (MaybeFailure failure = session.open(m_platform, device)) {
+                unidentified = failure;
                 continue;
+            }
             const MaybeFailure identified = session.identify(m_table);
             const InstrumentInfo &info = session.info();
             if ((info.identified && QString::number(info.serialNumber) == m_line.serial) ||
@@ -197,8 +201,15 @@ MaybeFailure UvmeterTool::select(InstrumentSession &session)
                 warnings(session);
                 return identified;
             }
+            if (identified && !info.identified)
+                unidentified = identified;
             session.close();
         }
+        if (unidentified)
+            return Failure{unidentified->status,
+                           QStringLiteral("no instrument with serial number %1 found; one "
+                                          "could not be identified: %2")
+                               .arg(m_line.serial, unidentified->message)};
         if (busy > 0)
             return Failure{ExitStatus::Busy,
                            QStringLiteral("no free instrument with serial number %1 (%2 held by "

@@ -45,6 +45,12 @@ QList<Case> cases()
          {"info"},
          5,
          "uvmeter: Read key infomation fail! (no reply from the instrument)"},
+        {"unidentified instrument when one is asked for",
+         with(single, {"--fault", "keyinfo=noreply", "--usb-serial", "USB-1"}),
+         {"info", "--serial", "2401001"},
+         5,
+         "uvmeter: no instrument with serial number 2401001 found; one could not be identified: "
+         "Read key infomation fail! (no reply from the instrument)"},
         {"summary without reply",
          with(single, {"--fault", "summary=noreply"}),
          {"download"},
