@@ -99,11 +99,12 @@ QList<Case> cases()
          "uvmeter: Get data timeout, please get again. (the UV curve stalled: nothing arrived "
          "for 1 s)"},
         {"curve over its time-out",
-         with(single, {"--fault", "temperature=stall"}),
-         {"download", "--stream-timeout", "1.5", "--stall-timeout", "60"},
+         // A short power curve, so that it is done well within the time-out on a busy machine.
+         with(single, {"--samples", "32", "--fault", "temperature=stall"}),
+         {"download", "--stream-timeout", "2.5", "--stall-timeout", "60"},
          5,
          "uvmeter: Get data timeout, please get again. (the temperature curve took longer than "
-         "1.5 s)"},
+         "2.5 s)"},
         {"unplugged during a curve",
          with(fourBand, {"--fault", "uvb=unplug"}),
          {"download"},
