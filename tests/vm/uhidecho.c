@@ -12,8 +12,7 @@
  * Standard output tells what the kernel did, one line each, for the jobs to wait on and check:
  *   created | destroyed | start | stop | open | close | output SIZE RTYPE HEX
  *
- * Options: --serial TEXT (default VM0001), --vendor HEX, --product HEX, --short (echo only the
- * report id, the length byte and the payload instead of the whole report).
+ * Options: --serial TEXT (default VM0001), --vendor HEX, --product HEX.
  */
 #include <errno.h>
 #include <fcntl.h>
@@ -36,7 +35,6 @@ struct options
     const char *serial;
     unsigned vendor;
     unsigned product;
-    int shortEcho;
 };
 
 static int sendEvent(int fd, const struct uhid_event *ev)
@@ -97,7 +95,7 @@ static int sendInput(int fd, const unsigned char *data, size_t size)
 }
 
 /* Answers the kernel's requests and echoes output reports. -1 when /dev/uhid failed. */
-static int handleKernelEvent(int fd, const struct options *opt)
+static int handleKernelEvent(int fd)
 {
     struct uhid_event ev;
     ssize_t n;
@@ -128,11 +126,7 @@ static int handleKernelEvent(int fd, const struct options *opt)
         for (unsigned i = 0; i < size; ++i)
             printf("%02x", ev.u.output.data[i]);
         printf("\n");
-        size_t echo = size;
-        /* A short echo keeps the report id, the length byte and the payload. */
-        if (opt->shortEcho && size >= 2 && (size_t)ev.u.output.data[1] + 2 < size)
-            echo = (size_t)ev.u.output.data[1] + 2;
-        if (sendInput(fd, ev.u.output.data, echo) != 0)
+        if (sendInput(fd, ev.u.output.data, size) != 0)
             return -1;
         break;
     }
@@ -218,7 +212,7 @@ static int handleCommand(int fd, char *line, const struct options *opt, int *plu
 
 int main(int argc, char **argv)
 {
-    struct options opt = {"VM0001", 0x2047, 0x0301, 0};
+    struct options opt = {"VM0001", 0x2047, 0x0301};
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--serial") == 0 && i + 1 < argc) {
             opt.serial = argv[++i];
@@ -226,11 +220,8 @@ int main(int argc, char **argv)
             opt.vendor = (unsigned)strtoul(argv[++i], NULL, 16);
         } else if (strcmp(argv[i], "--product") == 0 && i + 1 < argc) {
             opt.product = (unsigned)strtoul(argv[++i], NULL, 16);
-        } else if (strcmp(argv[i], "--short") == 0) {
-            opt.shortEcho = 1;
         } else {
-            fprintf(stderr, "usage: %s [--serial TEXT] [--vendor HEX] [--product HEX] [--short]\n",
-                    argv[0]);
+            fprintf(stderr, "usage: %s [--serial TEXT] [--vendor HEX] [--product HEX]\n", argv[0]);
             return 2;
         }
     }
@@ -258,7 +249,7 @@ int main(int argc, char **argv)
             break;
         }
         if (pfd[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            if (handleKernelEvent(fd, &opt) != 0) {
+            if (handleKernelEvent(fd) != 0) {
                 status = 1;
                 break;
             }
