@@ -1,9 +1,11 @@
 #include "mainwindow.h"
 
 #include "clinkerusb.h"
+#include "curveactions.h"
 #include "devicewatcher.h"
 #include "frameexchange.h"
 #include "producepage.h"
+#include "reportactions.h"
 #include "stylerules.h"
 
 #include <QApplication>
@@ -71,6 +73,11 @@ void MainWindow::initForm()
     m_page = new ProducePage(this);
     m_page->setLanguageSwitcher(
         [this](bool chinese) { return chinese ? SwitchLanguageZh() : SwitchLanguageEn(); });
+    PageActions actions;
+    actions.openPowerCurve = CurveActions::openPowerCurve;
+    actions.openTemperatureCurve = CurveActions::openTemperatureCurve;
+    actions.printReport = ReportActions::printReport;
+    m_page->setPageActions(actions);
     m_form->stackedWidget->addWidget(m_page);
     setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);

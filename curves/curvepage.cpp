@@ -1,0 +1,65 @@
+#include "curvepage.h"
+
+#include "producepage.h"
+
+#include <qcustomplot.h>
+
+#include <QPointer>
+
+CurvePage::CurvePage(QWidget *parent, Qt::WindowFlags flags, SnapshotProvider provider)
+    : QDialog(parent, flags), m_provider(std::move(provider))
+{
+    if (!m_provider) {
+        // The page may outlive neither its parent nor the parent's data, but a guarded pointer
+        // keeps a late update from reading a page that is being torn down.
+        if (auto *page = qobject_cast<ProducePage *>(parent)) {
+            QPointer<ProducePage> guarded(page);
+            m_provider = [guarded] {
+                return guarded ? guarded->snapshot() : MeasurementSnapshot();
+            };
+        }
+    }
+}
+
+MeasurementSnapshot CurvePage::measurement() const
+{
+    return m_provider ? m_provider() : MeasurementSnapshot();
+}
+
+void CurvePage::setInteractions()
+{
+    m_form.customPlot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables);
+}
+
+void CurvePage::redraw()
+{
+    // A page that is not on screen yet (being built, or hidden) draws once it is shown and laid
+    // out; drawing it now at a size it will not keep only delays the opening.
+    if (m_form.customPlot->isVisible())
+        m_form.customPlot->replot(QCustomPlot::rpRefreshHint);
+    else
+        m_form.customPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void CurvePage::drawAndFit()
+{
+    redraw();
+    setInteractions();
+    m_form.customPlot->rescaleAxes();
+    redraw();
+    setInteractions();
+}
+
+void CurvePage::fitView()
+{
+    m_form.customPlot->rescaleAxes();
+    redraw();
+    setInteractions();
+}
+
+void CurvePage::removeGraphs()
+{
+    m_form.customPlot->clearGraphs();
+    redraw();
+    setInteractions();
+}

@@ -1,0 +1,78 @@
+#include "reportactions.h"
+
+#include "messagehelper.h"
+#include "producepage.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace ReportActions {
+
+namespace {
+
+bool hasPowerSamples(const MeasurementSnapshot &snap)
+{
+    // Temperature samples alone make no report.
+    return !snap.powerSamples.isEmpty() || !snap.uvaSamples.isEmpty() ||
+           !snap.uvbSamples.isEmpty() || !snap.uvcSamples.isEmpty() || !snap.uvvSamples.isEmpty();
+}
+
+// A hidden report of the parent opened with the same profile and unit, or null; hidden reports
+// that do not fit are released, as nobody can see them any more.
+ReportPage *takeHiddenReport(QWidget *parent, const MeasurementSnapshot &snap)
+{
+    ReportPage *found = nullptr;
+    if (!parent)
+        return found;
+    const QList<ReportPage *> reports =
+        parent->findChildren<ReportPage *>(Qt::FindDirectChildrenOnly);
+    for (ReportPage *report : reports) {
+        if (!report->isHidden())
+            continue;
+        const ReportData &data = report->reportData();
+        const bool fits = data.uiIndex == snap.uiIndex && data.unitId == snap.unitId &&
+                          report->windowTitle() == ReportPage::tr("Report");
+        if (!found && fits)
+            found = report;
+        else
+            report->deleteLater();
+    }
+    return found;
+}
+
+} // namespace
+
+ReportPage *showReport(QWidget *parent, const ReportPage::SnapshotProvider &provider)
+{
+    const MeasurementSnapshot snap = provider ? provider() : MeasurementSnapshot();
+    const QString title = QCoreApplication::translate("ProducePage", "information");
+    if (snap.gettingData) {
+        MessageHelper::information(
+            parent, title,
+            QCoreApplication::translate("ProducePage", "Getting data,please wait \u2026"));
+        return nullptr;
+    }
+    if (!hasPowerSamples(snap)) {
+        MessageHelper::information(
+            parent, title, QCoreApplication::translate("ProducePage", "please get data first!"));
+        return nullptr;
+    }
+
+    ReportPage *report = takeHiddenReport(parent, snap);
+    if (report)
+        report->reload();
+    else
+        report = new ReportPage(snap.uiIndex, snap.unitId, parent, provider);
+    report->show();
+    report->raise();
+    report->activateWindow();
+    return report;
+}
+
+void printReport(ProducePage *page)
+{
+    QPointer<ProducePage> guarded(page);
+    showReport(page, [guarded] { return guarded ? guarded->snapshot() : MeasurementSnapshot(); });
+}
+
+} // namespace ReportActions
