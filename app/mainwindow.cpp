@@ -3,6 +3,7 @@
 #include "clinkerusb.h"
 #include "curveactions.h"
 #include "devicewatcher.h"
+#include "exportactions.h"
 #include "frameexchange.h"
 #include "producepage.h"
 #include "reportactions.h"
@@ -77,6 +78,7 @@ void MainWindow::initForm()
     actions.openPowerCurve = CurveActions::openPowerCurve;
     actions.openTemperatureCurve = CurveActions::openTemperatureCurve;
     actions.printReport = ReportActions::printReport;
+    ExportActions::install(actions);
     m_page->setPageActions(actions);
     m_form->stackedWidget->addWidget(m_page);
     setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
