@@ -1,0 +1,336 @@
+// The simulated instrument as a kernel HID device (uvmeter-sim --uhid) against the program's
+// real Linux path: the link over hidraw downloads what the instrument model sends, notices the
+// instrument pulled out mid-download, and the program itself opens and closes its link as the
+// instrument comes and goes, holding it exclusively. Needs /dev/uhid and root: it runs inside
+// the test machine (scripts/vm-test tests/vm/jobs/simulator.sh BUILD/bin) and skips elsewhere.
+
+#include "clinkerusb.h"
+#include "devicewatcher.h"
+#include "hidrawparse.h"
+#include "hidrawplatform.h"
+#include "instrumentmodel.h"
+#include "simtesthelpers.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr quint16 vendorId = 0x2047;
+constexpr quint16 productId = 0x0301;
+
+// A child process whose merged output is searched for lines.
+class Child
+{
+public:
+    ~Child() { stop(); }
+
+    bool start(const QString &program, const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The kernel's devices, never a virtual bus.
+        environment.remove(QStringLiteral("UVMETER_HIDBUS"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(QCoreApplication::applicationDirPath());
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setProgram(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program);
+        m_process.setArguments(arguments);
+        m_process.start();
+        return m_process.waitForStarted(10000);
+    }
+
+    void command(const QByteArray &line)
+    {
+        m_process.write(line + '\n');
+        m_process.waitForBytesWritten(10000);
+    }
+
+    // Waits until the output holds text at least times times (30 s at most: the program
+    // starts slowly under emulation).
+    bool waitFor(const QByteArray &text, int times = 1)
+    {
+        QDeadlineTimer deadline(30000);
+        while (output().count(text) < times) {
+            if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+                return output().count(text) >= times;
+            m_process.waitForReadyRead(20);
+        }
+        return true;
+    }
+
+    QByteArray output()
+    {
+        m_output += m_process.readAll();
+        return m_output;
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+QString waitForSingleNode()
+{
+    HidrawPlatform platform;
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        const auto paths = platform.interfacePaths(vendorId, productId);
+        if (paths.size() == 1)
+            return paths.front().path;
+        QTest::qWait(20);
+    }
+    return QString();
+}
+
+// What the download worker does: bursts until the stream's end frame, or until nothing has
+// come for timeoutMs. last is the result of the last burst.
+QByteArray readStreamBursts(CLinkerUSB &link, quint8 code, int timeoutMs, int &last)
+{
+    QByteArray bytes;
+    QElapsedTimer silence;
+    silence.start();
+    for (;;) {
+        QByteArray burst;
+        last = link.read(burst, 0, 0);
+        if (last > 0) {
+            bytes += burst;
+            silence.restart();
+            if (simtest::readStream(bytes, code).complete)
+                return bytes;
+        } else if (link.isRemoved() || silence.elapsed() > timeoutMs) {
+            return bytes;
+        }
+    }
+}
+
+} // namespace
+
+class TestVmSim : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void identityOnHidraw();
+    void downloads_data();
+    void downloads();
+    void removalMidDownload();
+    void programOpensAndClosesItsLink();
+};
+
+void TestVmSim::initTestCase()
+{
+    if (::access("/dev/uhid", R_OK | W_OK) != 0)
+        QSKIP("needs /dev/uhid: run it inside the test machine (scripts/vm-test)");
+    for (const char *program : {"uvmeter-sim", "uv-energy-meter"}) {
+        QVERIFY2(QFileInfo::exists(QCoreApplication::applicationDirPath() + "/" + program),
+                 program);
+    }
+    QVERIFY2(HidrawPlatform().interfacePaths(vendorId, productId).empty(),
+             "an instrument is already plugged in");
+}
+
+void TestVmSim::identityOnHidraw()
+{
+    Child sim;
+    QVERIFY(sim.start("uvmeter-sim", {"--uhid", "--profile", "1", "--serial", "12345"}));
+    QVERIFY(sim.waitFor("plugged /dev/uhid"));
+    const QString node = waitForSingleNode();
+    QVERIFY(!node.isEmpty());
+    QFile uevent("/sys/class/hidraw/" + QFileInfo(node).fileName() + "/device/uevent");
+    QVERIFY(uevent.open(QIODevice::ReadOnly));
+    const QByteArray text = uevent.readAll();
+    QVERIFY2(text.contains("HID_ID=0003:00002047:00000301\n"), text.constData());
+    QVERIFY2(text.contains("HID_UNIQ=12345\n"), text.constData());
+
+    // The kernel's copy of the descriptor gives the instrument's report lengths.
+    {
+        HidrawPlatform platform;
+        HidPlatform::OpenResult open = platform.open(node, true);
+        QVERIFY(open.handle);
+        HidPlatform::ReportLengths lengths;
+        QVERIFY(open.handle->reportLengths(lengths));
+        QCOMPARE(lengths.input, quint16(64));
+        QCOMPARE(lengths.output, quint16(64));
+    }
+
+    CLinkerUSB link(std::make_shared<HidrawPlatform>());
+    QCOMPARE(link.open(vendorId, productId), quint8(0));
+    const QByteArray keyInformation = simtest::request("AB2005001200");
+    QCOMPARE(link.write(keyInformation, 1000), int(keyInformation.size()));
+    QByteArray reply;
+    QCOMPARE(link.read(reply, 5000, 26), 26);
+    QVERIFY(simtest::crcHolds(reply));
+    QCOMPARE(simtest::le32(reply, 12), 12345u);
+
+    // The status line says the kernel, not the device, drops what a host does not read.
+    sim.command("status");
+    QVERIFY(sim.waitFor("dropped unseen"));
+}
+
+void TestVmSim::downloads_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<QByteArray>("summaryRequest");
+    QTest::addColumn<QByteArray>("curveRequest");
+    QTest::addColumn<QByteArray>("temperatureRequest");
+    QTest::newRow("single channel")
+        << 0 << QByteArray("AB41700000000C00") << QByteArray("AB42801F00004000")
+        << QByteArray("AB43000100004000");
+    QTest::newRow("four-band") << 6 << QByteArray("AB41004000002600416B")
+                               << QByteArray("AB420000010004006AF8")
+                               << QByteArray("AB430000160004007F8C");
+}
+
+void TestVmSim::downloads()
+{
+    QFETCH(int, profile);
+    QFETCH(QByteArray, summaryRequest);
+    QFETCH(QByteArray, curveRequest);
+    QFETCH(QByteArray, temperatureRequest);
+    constexpr int samples = 3000;
+    constexpr quint32 serial = 4711;
+    Child sim;
+    QVERIFY(
+        sim.start("uvmeter-sim", {"--uhid", "--profile", QString::number(profile), "--serial",
+                                  QString::number(serial), "--samples", QString::number(samples)}));
+    QVERIFY(!waitForSingleNode().isEmpty());
+    CLinkerUSB link(std::make_shared<HidrawPlatform>());
+    QCOMPARE(link.open(vendorId, productId), quint8(0));
+
+    // The same instrument built here says what must arrive.
+    InstrumentModel twin(InstrumentProfile::forIndex(profile));
+    twin.setSerialNumber(serial);
+    twin.newPass(samples, serial);
+
+    const QByteArray summary = simtest::request(summaryRequest.constData());
+    const QByteArray expectedSummary = twin.handleRequest(summary).bytes();
+    QCOMPARE(link.write(summary, 1000), int(summary.size()));
+    QByteArray reply;
+    QCOMPARE(link.read(reply, 5000, int(expectedSummary.size())), int(expectedSummary.size()));
+    QCOMPARE(reply, expectedSummary);
+
+    for (const QByteArray &hex : {curveRequest, temperatureRequest}) {
+        const QByteArray request = simtest::request(hex.constData());
+        const quint8 code = quint8(request.at(1));
+        const QByteArray expected = twin.handleRequest(request).bytes();
+        QElapsedTimer stopwatch;
+        stopwatch.start();
+        QCOMPARE(link.write(request, 1000), int(request.size()));
+        int last = 0;
+        const QByteArray got = readStreamBursts(link, code, 5000, last);
+        const qint64 ms = stopwatch.elapsed();
+        QVERIFY(simtest::readStream(got, code).complete);
+        QCOMPARE(got, expected);
+        qInfo("stream %02x: %lld bytes in %lld ms (%d reports)", code, qint64(got.size()), ms,
+              int((got.size() + 61) / 62));
+    }
+}
+
+void TestVmSim::removalMidDownload()
+{
+    QVERIFY2(!QFileInfo::exists("/run/udev/control"), "a udev daemon runs here");
+    DeviceWatcher watcher;
+    QVERIFY(watcher.start());
+    QSignalSpy arrived(&watcher, &DeviceWatcher::deviceArrived);
+    QSignalSpy removed(&watcher, &DeviceWatcher::deviceRemoved);
+
+    // Pulled out halfway through the first UVA stream, back a second later.
+    Child sim;
+    QVERIFY(sim.start("uvmeter-sim", {"--uhid", "--profile", "4", "--samples", "8000", "--fault",
+                                      "uva=unplug:1000*1"}));
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 10000);
+    QVERIFY(!waitForSingleNode().isEmpty());
+    CLinkerUSB link(std::make_shared<HidrawPlatform>());
+    QCOMPARE(link.open(vendorId, productId), quint8(0));
+
+    const QByteArray uva = simtest::request("AB420000010004006AF8");
+    QCOMPARE(link.write(uva, 1000), int(uva.size()));
+    int last = 1;
+    const QByteArray partial = readStreamBursts(link, 0x42, 10000, last);
+    QVERIFY(!partial.isEmpty());
+    QVERIFY(!simtest::readStream(partial, 0x42).complete);
+    QVERIFY(link.isRemoved());
+    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 10000);
+    QVERIFY(sim.waitFor("unplugged"));
+    qInfo("pulled out after %lld of the stream's bytes; last read %d", qint64(partial.size()),
+          last);
+
+    // On a removed instrument reads give up at once and writes fail.
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    QByteArray nothing;
+    QCOMPARE(link.read(nothing, 5000, 10), 0);
+    QVERIFY(stopwatch.elapsed() < 4000);
+    QCOMPARE(link.write(uva, 1000), -1);
+    link.close();
+
+    // Back again: a new arrival, and the whole stream downloads.
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 2, 15000);
+    QVERIFY(!waitForSingleNode().isEmpty());
+    CLinkerUSB again(std::make_shared<HidrawPlatform>());
+    QCOMPARE(again.open(vendorId, productId), quint8(0));
+    QCOMPARE(again.write(uva, 1000), int(uva.size()));
+    const QByteArray whole = readStreamBursts(again, 0x42, 5000, last);
+    QVERIFY(simtest::readStream(whole, 0x42).complete);
+    QCOMPARE(simtest::readStream(whole, 0x42).payload.size(), 8000 * 4);
+}
+
+void TestVmSim::programOpensAndClosesItsLink()
+{
+    Child sim;
+    QVERIFY(sim.start("uvmeter-sim", {"--uhid", "--profile", "6", "--unplugged"}));
+    Child program;
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    QVERIFY(program.start("uv-energy-meter", {}));
+    // Its first look finds nothing to open.
+    QVERIFY2(program.waitFor("hidDevice Open error!"), program.output().constData());
+    qInfo("the program was up after %lld ms", qint64(stopwatch.elapsed()));
+
+    stopwatch.restart();
+    sim.command("plug");
+    QVERIFY2(program.waitFor("hidDevice Open success!"), program.output().constData());
+    qInfo("link opened %lld ms after the instrument was plugged in", qint64(stopwatch.elapsed()));
+    QVERIFY(program.waitFor("USB_设备打开"));
+
+    // The program holds the instrument exclusively: a second opener is refused.
+    CLinkerUSB second(std::make_shared<HidrawPlatform>());
+    QCOMPARE(second.open(vendorId, productId), quint8(0xFF));
+
+    stopwatch.restart();
+    sim.command("unplug");
+    QVERIFY2(program.waitFor("USB_设备移除"), program.output().constData());
+    qInfo("link closed %lld ms after the instrument was pulled out", qint64(stopwatch.elapsed()));
+
+    // Plugged back in, the program takes it again and holds it until it ends.
+    sim.command("plug");
+    QVERIFY2(program.waitFor("hidDevice Open success!", 2), program.output().constData());
+    QCOMPARE(second.open(vendorId, productId), quint8(0xFF));
+    QCOMPARE(program.process().state(), QProcess::Running);
+    program.stop();
+    QCOMPARE(second.open(vendorId, productId), quint8(0));
+}
+
+QTEST_GUILESS_MAIN(TestVmSim)
+#include "test_vmsim.moc"
