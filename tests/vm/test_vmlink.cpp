@@ -477,6 +477,14 @@ void TestVmLink::removalMidRead()
     QVERIFY(!handle->isPresent());
     HidPlatform::Attributes attributes;
     QVERIFY(!handle->attributes(attributes));
+
+    // Plugged in again, the device usually gets the same node name; the old handle still
+    // belongs to the device that left.
+    device.command("plug");
+    const QString again = waitForSingleNode();
+    QVERIFY(!again.isEmpty());
+    qInfo("the node after plugging in again: %s (before: %s)", qPrintable(again), qPrintable(node));
+    QVERIFY(!handle->isPresent());
 }
 
 QTEST_GUILESS_MAIN(TestVmLink)
