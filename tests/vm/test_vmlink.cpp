@@ -478,12 +478,12 @@ void TestVmLink::removalMidRead()
     HidPlatform::Attributes attributes;
     QVERIFY(!handle->attributes(attributes));
 
-    // Plugged in again, the device usually gets the same node name; the old handle still
-    // belongs to the device that left.
+    // Plugged in again: the kernel keeps the old node's number while a handle on it is open,
+    // so the device comes back under another name, and the old handle stays gone.
     device.command("plug");
     const QString again = waitForSingleNode();
     QVERIFY(!again.isEmpty());
-    qInfo("the node after plugging in again: %s (before: %s)", qPrintable(again), qPrintable(node));
+    QVERIFY(again != node);
     QVERIFY(!handle->isPresent());
 }
 
