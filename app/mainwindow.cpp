@@ -5,7 +5,9 @@
 #include "devicewatcher.h"
 #include "exportactions.h"
 #include "frameexchange.h"
+#include "messagehelper.h"
 #include "producepage.h"
+#include "protocolmessages.h"
 #include "reportactions.h"
 #include "stylerules.h"
 
@@ -62,6 +64,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_watcher, &DeviceWatcher::deviceArrived, this, &MainWindow::deviceArrived);
     connect(m_watcher, &DeviceWatcher::deviceRemoved, this, &MainWindow::deviceRemoved);
 
+    // The instrument's fixed notices raised by the commands are information boxes like any other.
+    ProtocolMessages::setSink([this](const QString &title, const QString &text) {
+        MessageHelper::information(this, title, text);
+    });
     initForm();
     SwitchLanguageZh();
     QTimer::singleShot(10, this, &MainWindow::initusbport);
@@ -81,8 +87,8 @@ void MainWindow::initForm()
     ExportActions::install(actions);
     m_page->setPageActions(actions);
     m_form->stackedWidget->addWidget(m_page);
-    setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setStyleSheet(scaledStyleRules());
 }
 
@@ -180,7 +186,8 @@ QStringList MainWindow::translationSearchDirs()
     // them in its data directory, found relative to the program first so a relocated install
     // works, then at the configured prefix.
     const QString appDir = QCoreApplication::applicationDirPath();
-    return {appDir, appDir + QStringLiteral("/../share/uv-energy-meter/translations"),
+    return {appDir,
+            QDir::cleanPath(appDir + QStringLiteral("/../share/uv-energy-meter/translations")),
             QStringLiteral(UVM_INSTALL_TRANSLATIONS_DIR)};
 }
 
@@ -210,6 +217,7 @@ bool MainWindow::switchLanguage(const QString &baseName, bool chinese)
         loaded = m_translator.load(baseName, dirs.at(i));
     if (!loaded)
         return false;
+    qInfo("translation %s", qPrintable(m_translator.filePath()));
     if (m_translatorInstalled)
         QCoreApplication::removeTranslator(&m_translator);
     m_translatorInstalled = QCoreApplication::installTranslator(&m_translator);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reporttexts.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -34,6 +36,9 @@ struct MeasurementSnapshot
     // "lineEdit_deviceName", ...) and the unit labels ("label_UVEnergyUnit", ...). A name the
     // page does not have reads as an empty text.
     QHash<QString, QString> fields;
+
+    // The texts the report shows, as refreshed by the page's report button.
+    ReportTexts reportTexts;
 
     QString field(const QString &objectName) const { return fields.value(objectName); }
 };

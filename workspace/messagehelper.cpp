@@ -44,7 +44,10 @@ Recorder::Recorder()
     m_previous = setHook([this](QWidget *, const Message &message) { m_messages.append(message); });
 }
 
-Recorder::~Recorder() { setHook(std::move(m_previous)); }
+Recorder::~Recorder()
+{
+    setHook(std::move(m_previous));
+}
 
 QStringList Recorder::texts() const
 {

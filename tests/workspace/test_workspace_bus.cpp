@@ -1,0 +1,142 @@
+// The whole program with uvmeter-sim on a virtual HID bus in a temporary directory: the
+// instrument is pulled out in the middle of a download, the page is idle again at once, and
+// another instrument plugged in afterwards downloads in full.
+#include "downloadcontroller.h"
+#include "mainwindow.h"
+#include "messagehelper.h"
+#include "producepage.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kLongWait = 30000;
+
+class Simulator
+{
+public:
+    Simulator(const QString &bus, const QStringList &options)
+    {
+        m_process.setProgram(QCoreApplication::applicationDirPath() +
+                             QStringLiteral("/uvmeter-sim"));
+        m_process.setArguments(QStringList{QStringLiteral("--bus"), bus} + options);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~Simulator()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.write("quit\n");
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    // Waits for a line of the simulator's output that starts with prefix.
+    bool waitFor(const QString &prefix)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kLongWait) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                m_output.append(line);
+                if (line.startsWith(prefix))
+                    return true;
+            }
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+    QStringList output() const { return m_output; }
+
+private:
+    QProcess m_process;
+    QStringList m_output;
+};
+
+} // namespace
+
+class TestWorkspaceBus : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void pulledOutMidDownloadThenAnotherInstrument();
+    void cleanupTestCase();
+
+private:
+    QTemporaryDir m_bus;
+    std::unique_ptr<MessageHelper::Recorder> m_boxes;
+};
+
+void TestWorkspaceBus::initTestCase()
+{
+    QVERIFY(m_bus.isValid());
+    qputenv("UVMETER_HIDBUS", QFile::encodeName(m_bus.path()));
+    m_boxes = std::make_unique<MessageHelper::Recorder>();
+}
+
+void TestWorkspaceBus::pulledOutMidDownloadThenAnotherInstrument()
+{
+    MainWindow *window = MainWindow::instance();
+    ProducePage *page = window->page();
+    page->setFinishPauseMs(10);
+    window->show();
+    auto *getData = page->findChild<QPushButton *>(QStringLiteral("pushButton_getData"));
+    auto *progress = page->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+    QVERIFY(getData && progress);
+
+    {
+        // A four-band instrument at line rate whose UVB stream is cut by pulling it out halfway.
+        Simulator first(m_bus.path(),
+                        {"--profile", "6", "--samples", "20000", "--fault", "uvb=unplug"});
+        QVERIFY(first.waitFor(QStringLiteral("plugged")));
+        QTRY_VERIFY_WITH_TIMEOUT(window->isLinkOpen(), kLongWait);
+        QTRY_COMPARE_WITH_TIMEOUT(page->uiIndex, 6, kLongWait);
+        getData->click();
+        QVERIFY(page->isGettingData());
+        QVERIFY(first.waitFor(QStringLiteral("unplugged")));
+        // The window hears of the removal and the page lets go of the download at once.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isLinkOpen(), kLongWait);
+        QVERIFY(!page->isGettingData());
+        QVERIFY(progress->isHidden());
+        QVERIFY(!page->download()->worker());
+        QVERIFY(page->GetPowerAData().isEmpty());
+        QVERIFY(m_boxes->texts().isEmpty());
+    }
+
+    // Another instrument, single channel with temperature, downloads in full.
+    Simulator second(m_bus.path(), {"--profile", "1", "--samples", "3000"});
+    QVERIFY(second.waitFor(QStringLiteral("plugged")));
+    QTRY_VERIFY_WITH_TIMEOUT(window->isLinkOpen(), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(page->uiIndex, 1, kLongWait);
+    getData->click();
+    QVERIFY(page->isGettingData());
+    QTRY_VERIFY_WITH_TIMEOUT(!page->isGettingData(), kLongWait);
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(page->GetPowerData().size(), 3000 * 2);
+    QVERIFY(!page->GetTempData().isEmpty());
+    QVERIFY(progress->isHidden());
+}
+
+void TestWorkspaceBus::cleanupTestCase()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!MainWindow::instance()->isLinkOpen(), kLongWait);
+    // The window outlives the application object; it must not be on screen by then.
+    MainWindow::instance()->hide();
+}
+
+QTEST_MAIN(TestWorkspaceBus)
+#include "test_workspace_bus.moc"
