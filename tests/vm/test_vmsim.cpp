@@ -39,6 +39,8 @@ public:
         // The kernel's devices, never a virtual bus.
         environment.remove(QStringLiteral("UVMETER_HIDBUS"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // Information boxes go to standard error instead of waiting for a click.
+        environment.insert(QStringLiteral("UVM_NONINTERACTIVE"), QStringLiteral("1"));
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(QCoreApplication::applicationDirPath());
         m_process.setProcessChannelMode(QProcess::MergedChannels);
@@ -313,6 +315,11 @@ void TestVmSim::programOpensAndClosesItsLink()
     QVERIFY2(program.waitFor("hidDevice Open success!"), program.output().constData());
     qInfo("link opened %lld ms after the instrument was plugged in", qint64(stopwatch.elapsed()));
     QVERIFY(program.waitFor("USB_设备打开"));
+    // The start-up identified the instrument and read its configuration over hidraw without a
+    // single notice (they go to the output here), then started the reader.
+    QVERIFY2(program.waitFor("openThreadSlot"), program.output().constData());
+    for (const char *title : {"Warn: ", "warn: ", "Error: ", "error: ", "information: ", "提示: "})
+        QVERIFY2(!program.output().contains(title), program.output().constData());
 
     // The program holds the instrument exclusively: a second opener is refused.
     CLinkerUSB second(std::make_shared<HidrawPlatform>());
@@ -321,6 +328,9 @@ void TestVmSim::programOpensAndClosesItsLink()
     stopwatch.restart();
     sim.command("unplug");
     QVERIFY2(program.waitFor("USB_设备移除"), program.output().constData());
+    // The reader stopped before the link went.
+    const qsizetype readerStopped = program.output().indexOf("closeThreadSlot");
+    QVERIFY(readerStopped >= 0 && readerStopped < program.output().indexOf("USB_设备移除"));
     qInfo("link closed %lld ms after the instrument was pulled out", qint64(stopwatch.elapsed()));
 
     // Plugged back in, the program takes it again and holds it until it ends.
