@@ -11,6 +11,8 @@
 #include "instrumentmodel.h"
 #include "simtesthelpers.h"
 
+#include "childprocess.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -26,71 +28,6 @@ namespace {
 
 constexpr quint16 vendorId = 0x2047;
 constexpr quint16 productId = 0x0301;
-
-// A child process whose merged output is searched for lines.
-class Child
-{
-public:
-    ~Child() { stop(); }
-
-    bool start(const QString &program, const QStringList &arguments)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // The kernel's devices, never a virtual bus.
-        environment.remove(QStringLiteral("UVMETER_HIDBUS"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // Information boxes go to standard error instead of waiting for a click.
-        environment.insert(QStringLiteral("UVM_NONINTERACTIVE"), QStringLiteral("1"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setWorkingDirectory(QCoreApplication::applicationDirPath());
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.setProgram(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program);
-        m_process.setArguments(arguments);
-        m_process.start();
-        return m_process.waitForStarted(10000);
-    }
-
-    void command(const QByteArray &line)
-    {
-        m_process.write(line + '\n');
-        m_process.waitForBytesWritten(10000);
-    }
-
-    // Waits until the output holds text at least times times (30 s at most: the program
-    // starts slowly under emulation).
-    bool waitFor(const QByteArray &text, int times = 1)
-    {
-        QDeadlineTimer deadline(30000);
-        while (output().count(text) < times) {
-            if (deadline.hasExpired() || m_process.state() != QProcess::Running)
-                return output().count(text) >= times;
-            m_process.waitForReadyRead(20);
-        }
-        return true;
-    }
-
-    QByteArray output()
-    {
-        m_output += m_process.readAll();
-        return m_output;
-    }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-
-    QProcess &process() { return m_process; }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-};
 
 QString waitForSingleNode()
 {
@@ -154,7 +91,7 @@ void TestVmSim::initTestCase()
 
 void TestVmSim::identityOnHidraw()
 {
-    Child sim;
+    vmtest::ChildProcess sim;
     QVERIFY(sim.start("uvmeter-sim", {"--uhid", "--profile", "1", "--serial", "12345"}));
     QVERIFY(sim.waitFor("plugged /dev/uhid"));
     const QString node = waitForSingleNode();
@@ -212,7 +149,7 @@ void TestVmSim::downloads()
     QFETCH(QByteArray, temperatureRequest);
     constexpr int samples = 3000;
     constexpr quint32 serial = 4711;
-    Child sim;
+    vmtest::ChildProcess sim;
     QVERIFY(
         sim.start("uvmeter-sim", {"--uhid", "--profile", QString::number(profile), "--serial",
                                   QString::number(serial), "--samples", QString::number(samples)}));
@@ -258,7 +195,7 @@ void TestVmSim::removalMidDownload()
     QSignalSpy removed(&watcher, &DeviceWatcher::deviceRemoved);
 
     // Pulled out halfway through the first UVA stream, back a second later.
-    Child sim;
+    vmtest::ChildProcess sim;
     QVERIFY(sim.start("uvmeter-sim", {"--uhid", "--profile", "4", "--samples", "8000", "--fault",
                                       "uva=unplug:1000*1"}));
     QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 10000);
@@ -300,9 +237,9 @@ void TestVmSim::removalMidDownload()
 
 void TestVmSim::programOpensAndClosesItsLink()
 {
-    Child sim;
+    vmtest::ChildProcess sim;
     QVERIFY(sim.start("uvmeter-sim", {"--uhid", "--profile", "6", "--unplugged"}));
-    Child program;
+    vmtest::ChildProcess program;
     QElapsedTimer stopwatch;
     stopwatch.start();
     QVERIFY(program.start("uv-energy-meter", {}));
