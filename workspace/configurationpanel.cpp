@@ -156,6 +156,7 @@ void ConfigurationPanel::setEnergyUnitLabels(const QString &text)
 {
     m_form->label_UVEnergyUnit->setText(text);
     m_form->label_energyUnit->setText(text);
+    m_form->updateAccessibleTexts();
 }
 
 void ConfigurationPanel::setPowerUnitLabels(const QString &text)
@@ -163,6 +164,7 @@ void ConfigurationPanel::setPowerUnitLabels(const QString &text)
     m_form->label_maxUVPowerUnit->setText(text);
     m_form->label_maxPowerUnit->setText(text);
     m_form->label_setup2TriggerPowerUnit->setText(text);
+    m_form->updateAccessibleTexts();
 }
 
 // --- single channel -----------------------------------------------------------------------------
@@ -188,6 +190,7 @@ void ConfigurationPanel::readSingleBand()
         f->lineEdit_setup1TriggerPower->setText(m_page->oneDecimal ? QStringLiteral("1.0")
                                                                    : QStringLiteral("10"));
         f->radioButton_50ZH->setChecked(true);
+        f->updateAccessibleTexts();
         return;
     }
     if (status < 0)
@@ -324,6 +327,7 @@ void ConfigurationPanel::readFourBand()
             TriggerPower::fourBandText(config.triggerPower, unit, m_page->uiIndex)) {
         f->lineEdit_setup2TriggerPower->setText(*text);
         f->label_setup2TriggerPowerUnit->setText(m_unit->button(unit)->text());
+        f->updateAccessibleTexts();
     }
 
     // The results on display were formatted in the unit that may just have changed.
@@ -399,6 +403,7 @@ void ConfigurationPanel::unitClicked(int newUnit)
         m_form->lineEdit_setup2TriggerPower->setText(
             TriggerPower::convert(m_form->lineEdit_setup2TriggerPower->text(), from, newUnit));
     m_form->label_setup2TriggerPowerUnit->setText(m_unit->button(newUnit)->text());
+    m_form->updateAccessibleTexts();
 }
 
 void ConfigurationPanel::fourBandTriggerManual()

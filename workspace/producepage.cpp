@@ -215,6 +215,8 @@ void ProducePage::setLinkSign(bool status)
 {
     ui->label_linkStatus->setPixmap(QPixmap(status ? QStringLiteral(":/image/led_on.png")
                                                    : QStringLiteral(":/image/led_off.png")));
+    ui->linkShown = status;
+    ui->updateAccessibleTexts();
     if (status)
         return;
     for (QLineEdit *field :
@@ -291,6 +293,7 @@ void ProducePage::languageChange()
         else
             static_cast<QLabel *>(widget)->setText(saved.at(i++));
     }
+    ui->updateAccessibleTexts();
 }
 
 // --- configuration panel -----------------------------------------------------------------------
