@@ -139,7 +139,6 @@ private slots:
     void inputReportSizes();
     void foreignReportDroppedByTheKernel();
     void linkRoundTrips();
-    void slowReaderKeepsAStream();
     void exclusiveOpenRefused();
     void removalSeenWithoutUdev();
     void removalMidRead();
@@ -335,51 +334,6 @@ void TestVmLink::linkRoundTrips()
           double(stopwatch.elapsed()) / rounds);
     link.close();
     QVERIFY(!link.isOpen());
-}
-
-// The kernel keeps 63 unread reports per open node; the backend keeps up to 512 from the
-// handle's first read or write on, so a reader that looks away during a stream loses nothing.
-void TestVmLink::slowReaderKeepsAStream()
-{
-    EchoDevice device;
-    QVERIFY(device.start("VM-SN-14"));
-    const QString node = waitForSingleNode();
-    QVERIFY(!node.isEmpty());
-    HidrawPlatform platform;
-    HidPlatform::OpenResult open = platform.open(node, false);
-    QVERIFY(open.handle);
-    quint8 buffer[64];
-    int received = 0;
-    QCOMPARE(open.handle->readReport(buffer, sizeof buffer, 0, received),
-             HidPlatform::IoStatus::TimedOut);
-    // Beside it, the node as the kernel alone keeps it.
-    const int raw = ::open(QFile::encodeName(node).constData(), O_RDONLY | O_NONBLOCK);
-    QVERIFY(raw >= 0);
-
-    constexpr int reports = 300;
-    QByteArray lines;
-    for (int n = 0; n < reports; ++n)
-        lines += "send " + report(QByteArray::number(n)).toHex() + '\n';
-    device.command(lines.chopped(1));
-    device.command("send " + report("last").toHex());
-    pollfd pfd{raw, POLLIN, 0};
-    QCOMPARE(::poll(&pfd, 1, 5000), 1);
-    QTest::qWait(1000);
-
-    int kept = 0;
-    while (::read(raw, buffer, sizeof buffer) > 0)
-        ++kept;
-    ::close(raw);
-    qInfo("of %d reports sent while nobody read, the kernel kept %d", reports + 1, kept);
-    QVERIFY(kept < reports);
-    for (int n = 0; n < reports; ++n) {
-        QCOMPARE(open.handle->readReport(buffer, sizeof buffer, 5000, received),
-                 HidPlatform::IoStatus::Ok);
-        QCOMPARE(bytes(buffer, received), report(QByteArray::number(n)));
-    }
-    QCOMPARE(open.handle->readReport(buffer, sizeof buffer, 5000, received),
-             HidPlatform::IoStatus::Ok);
-    QCOMPARE(bytes(buffer, received), report("last"));
 }
 
 void TestVmLink::exclusiveOpenRefused()

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +74,7 @@ private slots:
     void identityOnHidraw();
     void downloads_data();
     void downloads();
+    void readerThatLooksAwayLosesNothing();
     void removalMidDownload();
     void programOpensAndClosesItsLink();
 };
@@ -184,6 +186,42 @@ void TestVmSim::downloads()
         qInfo("stream %02x: %lld bytes in %lld ms (%d reports)", code, qint64(got.size()), ms,
               int((got.size() + 61) / 62));
     }
+}
+
+// The instrument streams a report a millisecond. The kernel keeps 63 unread reports per open
+// node; the backend keeps 512 from the link's first read or write on, so a reader that looks
+// away for half a second still gets the whole curve.
+void TestVmSim::readerThatLooksAwayLosesNothing()
+{
+    vmtest::ChildProcess sim;
+    QVERIFY(sim.start("uvmeter-sim",
+                      {"--uhid", "--profile", "6", "--serial", "31", "--samples", "3000"}));
+    const QString node = waitForSingleNode();
+    QVERIFY(!node.isEmpty());
+    CLinkerUSB link(std::make_shared<HidrawPlatform>());
+    QCOMPARE(link.open(vendorId, productId), quint8(0));
+    // Beside it, the node as the kernel alone keeps it.
+    const int raw = ::open(QFile::encodeName(node).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(raw >= 0);
+
+    const QByteArray uva = simtest::request("AB420000010004006AF8");
+    QCOMPARE(link.write(uva, 1000), int(uva.size()));
+    QTest::qSleep(600);
+    int kept = 0;
+    quint8 report[64];
+    while (::read(raw, report, sizeof report) > 0)
+        ++kept;
+    ::close(raw);
+    int last = 0;
+    const QByteArray got = readStreamBursts(link, 0x42, 5000, last);
+    qInfo("a stream of %lld reports arrived while nobody read: the kernel kept %d, the link got "
+          "%lld bytes",
+          qint64((got.size() + 61) / 62), kept, qint64(got.size()));
+    QVERIFY(kept < 100);
+    InstrumentModel twin(InstrumentProfile::forIndex(6));
+    twin.setSerialNumber(31);
+    twin.newPass(3000, 31);
+    QCOMPARE(got, twin.handleRequest(uva).bytes());
 }
 
 void TestVmSim::removalMidDownload()
