@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class BusDevice;
+class SimDevice;
 class InstrumentModel;
 
 // The commands uvmeter-sim takes on its standard input, one per line:
@@ -23,13 +23,13 @@ public:
         bool quit = false;
     };
 
-    SimConsole(InstrumentModel &model, BusDevice &device);
+    SimConsole(InstrumentModel &model, SimDevice &device);
 
     Result execute(const QString &line);
     static QStringList helpLines();
 
 private:
     InstrumentModel &m_model;
-    BusDevice &m_device;
+    SimDevice &m_device;
     quint32 m_passes = 0;
 };
