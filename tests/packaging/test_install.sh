@@ -18,7 +18,7 @@ trap cleanup EXIT
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
-for f in bin/uv-energy-meter bin/uvmeter-sim share/uv-energy-meter/meterno \
+for f in bin/uv-energy-meter bin/uvmeter-sim bin/uvmeter share/uv-energy-meter/meterno \
          share/uv-energy-meter/translations/kestrel_zh.qm share/uv-energy-meter/translations/kestrel_en.qm \
          share/applications/uv-energy-meter.desktop share/icons/hicolor/scalable/apps/uv-energy-meter.svg \
          lib/udev/rules.d/70-uv-energy-meter.rules; do
@@ -60,6 +60,9 @@ expect "device table $prefix/share/uv-energy-meter/meterno with 7 entries"
 expect "hidDevice Open success!"
 expect "openThreadSlot"
 reject "Read MeterNo Fail!"
+# The command-line tool, installed alike, names the instrument from the installed table.
+"$prefix/bin/uvmeter" list >"$work/list.log" 2>&1 || { echo "uvmeter list failed"; cat "$work/list.log"; fail=1; }
+grep -q "UVM-Q60" "$work/list.log" || { echo "uvmeter list does not name the model"; cat "$work/list.log"; fail=1; }
 if [ "$fail" != 0 ]; then
     echo "--- program output"; cat "$log"
     exit 1
