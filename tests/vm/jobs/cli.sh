@@ -201,6 +201,7 @@ stage_failures() {
 
 t0=$(ms)
 [ -c /dev/uhid ] || { echo "cli: FAIL: no /dev/uhid"; exit 1; }
+command -v jq >/dev/null || { echo "cli: FAIL: no jq to read uvmeter's JSON (scripts/install-deps)"; exit 1; }
 profile 1 2401001 UV,temperature trigger-mode=auto trigger-power=12 smoothing=60Hz
 profile 6 2401006 UVA,UVB,UVC,UVV,temperature \
     bands=UVA,UVC unit=W/m2 trigger-mode=auto trigger-band=UVC trigger-power=20 language=english standard=national
