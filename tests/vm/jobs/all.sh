@@ -5,7 +5,7 @@
 bin=${1:?usage: all.sh BUILD/bin}
 here=$(dirname "$0")
 status=0
-for job in uhid-device link simulator window; do
+for job in uhid-device link simulator window cli; do
     start=$(awk '{ print $1 }' /proc/uptime)
     "$here/$job.sh" "$bin"
     result=$?
