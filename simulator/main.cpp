@@ -117,7 +117,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("frame-payload"),
          QStringLiteral("Curve bytes per stream frame (default 1100)."), QStringLiteral("n")},
         {QStringLiteral("fault"), QStringLiteral("A fault, TARGET=KIND[:ARG][*TIMES]."),
-         QStringLiteral("spec")},
+         QStringLiteral("fault")},
         {QStringLiteral("pacing-us"),
          QStringLiteral("Microseconds between input reports (default 1000; 0: as fast as the "
                         "host reads, nothing dropped)."),
@@ -175,10 +175,10 @@ int main(int argc, char *argv[])
         model.setProductionDate(date);
     }
     model.newPass(int(samples), quint32(seed));
-    for (const QString &spec : parser.values(QStringLiteral("fault"))) {
+    for (const QString &faultText : parser.values(QStringLiteral("fault"))) {
         FaultPlan::Fault fault;
         QString error;
-        if (!FaultPlan::parse(spec, fault, error)) {
+        if (!FaultPlan::parse(faultText, fault, error)) {
             complain(error);
             return 2;
         }

@@ -14,7 +14,7 @@ QStringList SimConsole::helpLines()
         QStringLiteral("plug              put the instrument on the bus"),
         QStringLiteral("unplug            pull it out"),
         QStringLiteral("quit              pull it out and stop"),
-        QStringLiteral("fault SPEC        add a fault (see --help)"),
+        QStringLiteral("fault FAULT        add a fault (see --help)"),
         QStringLiteral("clear-faults      drop every fault"),
         QStringLiteral("measure [SAMPLES] record a new pass"),
         QStringLiteral("status            what the instrument holds"),

@@ -7,7 +7,7 @@ class SimDevice;
 class InstrumentModel;
 
 // The commands uvmeter-sim takes on its standard input, one per line:
-//   plug, unplug, quit, fault SPEC, clear-faults, measure [SAMPLES], status, help
+//   plug, unplug, quit, fault FAULT, clear-faults, measure [SAMPLES], status, help
 // Arrival and removal themselves are announced by the device's signals, not here.
 //
 // Lives on the device's thread; model and device must outlive it.
