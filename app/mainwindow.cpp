@@ -15,6 +15,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -56,6 +59,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_form->stackedWidget->setStyleSheet(QString());
     m_form->gridLayout->addWidget(m_form->stackedWidget, 0, 0, 1, 1);
     setWindowTitle(QString());
+    // The window has no title; assistive technology still needs a name for it.
+    setAccessibleName(tr("UV Energy Meter"));
     m_form->stackedWidget->setCurrentIndex(-1);
     QMetaObject::connectSlotsByName(this);
 
@@ -87,8 +92,8 @@ void MainWindow::initForm()
     ExportActions::install(actions);
     m_page->setPageActions(actions);
     m_form->stackedWidget->addWidget(m_page);
-    setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setStyleSheet(scaledStyleRules());
 }
 
@@ -186,7 +191,8 @@ QStringList MainWindow::translationSearchDirs()
     // them in its data directory, found relative to the program first so a relocated install
     // works, then at the configured prefix.
     const QString appDir = QCoreApplication::applicationDirPath();
-    return {appDir, appDir + QStringLiteral("/../share/uv-energy-meter/translations"),
+    return {appDir,
+            QDir::cleanPath(appDir + QStringLiteral("/../share/uv-energy-meter/translations")),
             QStringLiteral(UVM_INSTALL_TRANSLATIONS_DIR)};
 }
 
@@ -216,10 +222,45 @@ bool MainWindow::switchLanguage(const QString &baseName, bool chinese)
         loaded = m_translator.load(baseName, dirs.at(i));
     if (!loaded)
         return false;
+    qInfo("translation %s", qPrintable(m_translator.filePath()));
+    if (m_toolkitTranslatorInstalled) {
+        QCoreApplication::removeTranslator(&m_toolkitTranslator);
+        m_toolkitTranslatorInstalled = false;
+    }
+    // Without the toolkit's catalogue (Debian's qt6-translations-l10n) its dialogs stay English;
+    // the program's own texts do not depend on it.
+    if (chinese && m_toolkitTranslator.load(QStringLiteral("qtbase_zh_CN"),
+                                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        m_toolkitTranslatorInstalled = QCoreApplication::installTranslator(&m_toolkitTranslator);
+    // Dates and month names of the dialogs built from now on (the report's date editor and its
+    // calendar) follow the interface language; numbers read the same in both locales.
+    if (chinese)
+        QLocale::setDefault(
+            QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+    else if (QLocale::system().language() == QLocale::English)
+        QLocale::setDefault(QLocale::system());
+    else
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     if (m_translatorInstalled)
         QCoreApplication::removeTranslator(&m_translator);
     m_translatorInstalled = QCoreApplication::installTranslator(&m_translator);
     m_page->chineseUi = chinese;
     qDebug() << "chineseUi" << m_page->chineseUi;
     return true;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        setAccessibleName(tr("UV Energy Meter"));
+    QDialog::changeEvent(event);
 }

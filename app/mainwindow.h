@@ -44,6 +44,12 @@ public slots:
     bool SwitchLanguageZh();
     bool SwitchLanguageEn();
 
+protected:
+    // Escape would reject the dialog the window is built on and so close the program; a stray
+    // Escape meant for a box that has just closed must not do that.
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private slots:
     void initForm();
     void initusbport();
@@ -74,4 +80,8 @@ private:
     DeviceWatcher *m_watcher = nullptr;
     QTranslator m_translator;
     bool m_translatorInstalled = false;
+    // The toolkit's own texts (the OK of every box, the file, print and progress dialogs) in
+    // Chinese; installed only while the Chinese interface is.
+    QTranslator m_toolkitTranslator;
+    bool m_toolkitTranslatorInstalled = false;
 };

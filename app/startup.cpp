@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFont>
 #include <QPalette>
+#include <QPointer>
 
 namespace Startup {
 
@@ -66,8 +67,16 @@ int runFirstCopy(QApplication &app, SingleInstance &instance)
                      });
     const int status = app.exec();
     // The window outlives the application object (it is a function-local static); a window
-    // still on screen then would reach into a platform that is gone.
+    // still on screen then would reach into a platform that is gone. The dialogs the page kept
+    // (curve pages and reports, hidden but alive) hold native windows too: they go now.
     window->hide();
+    QList<QPointer<QWidget>> dialogs;
+    for (QWidget *child : window->findChildren<QWidget *>())
+        if (child->isWindow())
+            dialogs.append(child);
+    // A report takes its information dialog with it: the guarded pointers skip those.
+    for (const QPointer<QWidget> &dialog : dialogs)
+        delete dialog.data();
     return status;
 }
 

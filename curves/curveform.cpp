@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QTextDocumentFragment>
 
 void CurveForm::setupUi(QDialog *dialog, const Layout &layout)
 {
@@ -50,4 +51,15 @@ void CurveForm::setTexts(QDialog *dialog, const QString &title, const QString &g
     dialog->setWindowTitle(title);
     groupBox->setTitle(groupTitle);
     autosetBtn->setText(buttonText);
+    // The plot has no label of its own; it is what the page is named after.
+    customPlot->setAccessibleName(title);
+}
+
+void CurveForm::setYAxisLabel(const QString &richText)
+{
+    label_yAxis->setText(richText);
+    // "cm<sup>2</sup>" would be read out as "cm2".
+    QString spoken = richText;
+    spoken.replace(QLatin1String("<sup>2</sup>"), QString(QChar(0x00B2)));
+    customPlot->setAccessibleDescription(QTextDocumentFragment::fromHtml(spoken).toPlainText());
 }

@@ -29,6 +29,9 @@ public:
     // The page's own translations, taken in the language active when it is built.
     void setTexts(QDialog *dialog, const QString &title, const QString &groupTitle,
                   const QString &buttonText);
+    // Shows the unit of the value axis above the plot (rich text) and lets assistive technology
+    // announce it with the plot.
+    void setYAxisLabel(const QString &richText);
 
     QGridLayout *gridLayoutDialog = nullptr;
     QLabel *label_yAxis = nullptr;

@@ -26,7 +26,7 @@ bool TempCurvePage::textsCurrent() const
 void TempCurvePage::setupPlot()
 {
     QCustomPlot *customPlot = m_form.customPlot;
-    m_form.label_yAxis->setText(QString::fromUtf8("\u2103"));
+    m_form.setYAxisLabel(QString::fromUtf8("\u2103"));
     customPlot->addGraph(customPlot->xAxis, customPlot->yAxis);
     customPlot->xAxis->setRange(1, 3840);
     customPlot->yAxis->setRange(0, 600);

@@ -71,7 +71,7 @@ QString UVPowerCurvePage::unitLabel() const
 void UVPowerCurvePage::setupPlot()
 {
     QCustomPlot *customPlot = m_form.customPlot;
-    m_form.label_yAxis->setText(unitLabel());
+    m_form.setYAxisLabel(unitLabel());
 
     const QString firstName = m_model == 6 ? QStringLiteral("UVA") : QStringLiteral("UV");
     const QString names[4] = {firstName, QStringLiteral("UVB"), QStringLiteral("UVC"),

@@ -9,7 +9,6 @@
 #include "sheetlayout.h"
 #include "sheetwriter.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
@@ -22,14 +21,10 @@
 
 namespace ExportActions {
 
-namespace {
+// The export speaks for the page's save buttons, so its texts are the page's (ProducePage::tr)
+// and switch language with the page's own.
 
-// The page's texts are translated in the page's context, so the export's boxes read the same
-// in both languages as the page's own.
-QString pageText(const char *text)
-{
-    return QCoreApplication::translate("ProducePage", text);
-}
+namespace {
 
 FileChooser &fileChooser()
 {
@@ -79,8 +74,7 @@ bool busy(QWidget *parent, const MeasurementSnapshot &snapshot)
 {
     if (!snapshot.gettingData)
         return false;
-    inform(parent, pageText("information"),
-           pageText("Getting data,please wait") + QStringLiteral(" \u2026"));
+    inform(parent, ProducePage::tr("information"), ProducePage::busyNotice());
     return true;
 }
 
@@ -96,7 +90,7 @@ QString askFileName(QWidget *parent, const char *prefix, const QString &filter,
 {
     const QString filters = filter + QStringLiteral(";;") + xlsxFilter;
     QString selected = filter;
-    const QString chosen = chooseFile(parent, pageText("Storing data to Excel"),
+    const QString chosen = chooseFile(parent, ProducePage::tr("Storing data to Excel"),
                                       proposedName(prefix), filters, &selected);
     if (chosen.isEmpty())
         return QString();
@@ -108,7 +102,7 @@ void writeGrid(QWidget *parent, const ExportGrid &grid, const QString &path)
 {
     const int rows = grid.rowCount();
     if (rows == 0) {
-        inform(parent, errorTitle(), pageText("No data for Storing to Excel!"));
+        inform(parent, errorTitle(), ProducePage::tr("No data for Storing to Excel!"));
         return;
     }
 
@@ -117,16 +111,16 @@ void writeGrid(QWidget *parent, const ExportGrid &grid, const QString &path)
     const QFileInfo existing(path);
     if (existing.exists() && (!existing.isFile() || !existing.isWritable())) {
         inform(parent, errorTitle(),
-               pageText("Can't overwrite this file, maybe the file is in use!"));
+               ProducePage::tr("Can't overwrite this file, maybe the file is in use!"));
         return;
     }
     if (rows > ExcelEngineODBC::maxDataRows(path)) {
         const QString text =
             SheetWriter::isXlsxPath(path)
-                ? pageText("This file type holds at most %1 rows; the measurement has %2.")
-                : pageText("An .xls file holds at most %1 rows; the measurement has %2. "
-                           "Please choose the xlsx file type.");
-        inform(parent, pageText("Storing data"),
+                ? ProducePage::tr("This file type holds at most %1 rows; the measurement has %2.")
+                : ProducePage::tr("An .xls file holds at most %1 rows; the measurement has %2. "
+                                  "Please choose the xlsx file type.");
+        inform(parent, ProducePage::tr("Storing data"),
                text.arg(ExcelEngineODBC::maxDataRows(path)).arg(rows));
         return;
     }
@@ -138,12 +132,13 @@ void writeGrid(QWidget *parent, const ExportGrid &grid, const QString &path)
     engine.setProgressInterval(progressInterval());
     if (!engine.openConnection()) {
         qDebug() << "cannot open" << path << engine.errorString();
-        inform(parent, pageText("Storing data"), pageText("Storing data failed, Can't open file!"));
+        inform(parent, ProducePage::tr("Storing data"),
+               ProducePage::tr("Storing data failed, Can't open file!"));
         return;
     }
 
-    QProgressDialog progress(pageText("Storing data,please wait..."), pageText("cancel"), 0,
-                             rows + 1, parent);
+    QProgressDialog progress(ProducePage::tr("Storing data,please wait..."),
+                             ProducePage::tr("cancel"), 0, rows + 1, parent);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.show();
@@ -157,7 +152,7 @@ void writeGrid(QWidget *parent, const ExportGrid &grid, const QString &path)
     } else {
         qDebug() << "export of" << path << "failed:" << engine.errorString();
         progress.hide();
-        inform(parent, pageText("export"), pageText("Export data failed!"));
+        inform(parent, ProducePage::tr("export"), ProducePage::tr("Export data failed!"));
     }
     qDebug() << "The slow operation took" << stopwatch.elapsed() << "milliseconds: ";
 }
@@ -171,11 +166,11 @@ void saveUVPowerCurve(QWidget *parent, const MeasurementSnapshot &snapshot)
     if (snapshot.powerSamples.isEmpty() && snapshot.uvaSamples.isEmpty() &&
         snapshot.uvbSamples.isEmpty() && snapshot.uvcSamples.isEmpty() &&
         snapshot.uvvSamples.isEmpty()) {
-        inform(parent, pageText("information"), pageText("please get data first!"));
+        inform(parent, ProducePage::tr("information"), ProducePage::tr("please get data first!"));
         return;
     }
-    const QString path =
-        askFileName(parent, "UVP", pageText("excel file (*.xls)"), pageText("excel file (*.xlsx)"));
+    const QString path = askFileName(parent, "UVP", ProducePage::tr("excel file (*.xls)"),
+                                     ProducePage::tr("excel file (*.xlsx)"));
     if (path.isEmpty())
         return;
     writeGrid(parent, SheetLayout::uvPowerGrid(snapshot), path);
@@ -186,11 +181,11 @@ void saveTemperatureCurve(QWidget *parent, const MeasurementSnapshot &snapshot)
     if (busy(parent, snapshot))
         return;
     if (snapshot.temperatureSamples.isEmpty()) {
-        inform(parent, pageText("information"), pageText("please get data first!"));
+        inform(parent, ProducePage::tr("information"), ProducePage::tr("please get data first!"));
         return;
     }
-    const QString path =
-        askFileName(parent, "T", pageText("Excel 2007(*.xls)"), pageText("Excel 2007(*.xlsx)"));
+    const QString path = askFileName(parent, "T", ProducePage::tr("Excel 2007(*.xls)"),
+                                     ProducePage::tr("Excel 2007(*.xlsx)"));
     if (path.isEmpty())
         return;
     writeGrid(parent, SheetLayout::temperatureGrid(snapshot), path);

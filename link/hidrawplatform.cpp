@@ -1,6 +1,7 @@
 #include "hidrawplatform.h"
 
 #include "hidrawparse.h"
+#include "hidrawreportqueue.h"
 
 #include <QFile>
 
@@ -53,11 +54,17 @@ class HidrawHandle : public HidPlatform::Handle
 {
 public:
     HidrawHandle(QString path, int fd, bool haveSerial, QString serial)
-        : m_path(std::move(path)), m_fd(fd), m_haveSerial(haveSerial), m_serial(std::move(serial))
+        : m_path(std::move(path)), m_fd(fd), m_haveSerial(haveSerial), m_serial(std::move(serial)),
+          m_queue(std::make_unique<HidrawReportQueue>(fd))
     {
     }
 
-    ~HidrawHandle() override { ::close(m_fd); }
+    ~HidrawHandle() override
+    {
+        // The queue's thread reads the node: it stops before the node closes.
+        m_queue.reset();
+        ::close(m_fd);
+    }
 
     bool attributes(HidPlatform::Attributes &out) override
     {
@@ -93,6 +100,11 @@ public:
     HidPlatform::IoStatus readReport(quint8 *dst, int capacity, int timeoutMs,
                                      int &received) override
     {
+        // Reports are queued here from the first read or write on (the kernel's own queue is
+        // too short for a stream, see HidrawReportQueue); opens that only look at the device
+        // never start a thread.
+        if (m_queue->start())
+            return m_queue->take(dst, capacity, timeoutMs, received);
         received = 0;
         const Clock::time_point deadline =
             Clock::now() + std::chrono::milliseconds(qMax(0, timeoutMs));
@@ -120,6 +132,8 @@ public:
 
     HidPlatform::IoStatus writeReport(const quint8 *report, int length, int timeoutMs) override
     {
+        // The reply may start at once: it must find the queue draining.
+        m_queue->start();
         // hidraw hands an output report to the driver synchronously; the driver bounds the
         // transfer with its own time-out, so poll only guards against a node that is gone.
         pollfd pfd{m_fd, POLLOUT, 0};
@@ -160,6 +174,8 @@ private:
     const int m_fd;
     const bool m_haveSerial;
     const QString m_serial;
+    // Used by the thread that reads or writes (one at a time); destroyed before the node closes.
+    std::unique_ptr<HidrawReportQueue> m_queue;
 };
 
 } // namespace

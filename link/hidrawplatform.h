@@ -6,8 +6,10 @@
 // vendor and product ids of their parent HID device. Exclusive opens are flock(LOCK_EX) on the
 // node, the serial number is the HID device's uevent HID_UNIQ, the report lengths come from
 // the report descriptor (HIDIOCGRDESC), and a device is gone when HIDIOCGRAWINFO fails with
-// ENODEV or its node disappears. Thread rules as HidPlatform; every call makes its own udev
-// context, so the platform holds no shared state.
+// ENODEV or its node disappears. An open node's input reports are queued in the program
+// (HidrawReportQueue, 512 reports) from its first read or write on, as the kernel keeps only
+// 63. Thread rules as HidPlatform; every call makes its own udev context, so the platform
+// holds no shared state.
 class HidrawPlatform : public HidPlatform
 {
 public:

@@ -34,6 +34,8 @@ InformationPage::InformationPage(QWidget *parent) : QDialog(parent)
         auto *label = new QLabel(text, group);
         label->setObjectName(QLatin1String(labelName));
         label->setMinimumWidth(96);
+        // Announces the field with the label's text.
+        label->setBuddy(field);
         field->setObjectName(QLatin1String(fieldName));
         grid->addWidget(label, row, 0);
         grid->addWidget(field, row, 1);
@@ -63,6 +65,8 @@ InformationPage::InformationPage(QWidget *parent) : QDialog(parent)
     ok->setObjectName(QStringLiteral("Okbtn"));
     auto *cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("Cancelbtn"));
+    // Enter in any field takes the entries, Escape drops them.
+    ok->setDefault(true);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);

@@ -47,9 +47,7 @@ ReportPage *showReport(QWidget *parent, const ReportPage::SnapshotProvider &prov
     const MeasurementSnapshot snap = provider ? provider() : MeasurementSnapshot();
     const QString title = QCoreApplication::translate("ProducePage", "information");
     if (snap.gettingData) {
-        MessageHelper::information(
-            parent, title,
-            QCoreApplication::translate("ProducePage", "Getting data,please wait \u2026"));
+        MessageHelper::information(parent, title, ProducePage::busyNotice());
         return nullptr;
     }
     if (!hasPowerSamples(snap)) {

@@ -181,7 +181,9 @@ QString ReportHtml::build(const ReportData &data, const QString &powerImage,
     html += QStringLiteral("</title></head><body>");
 
     if (data.chineseUi) {
+        //: The title of the Chinese report, in Chinese.
         html += titleParagraph("20.0pt", QObject::tr("Test Report1"));
+        //: The English title; the Chinese report keeps it, in English, as the subtitle.
         html += titleParagraph("14.0pt", QObject::tr("Test Report"));
     } else {
         html += titleParagraph("20.0pt", QObject::tr("Test Report"));

@@ -102,6 +102,10 @@ void ReportPage::setupUi()
     setWindowTitle(tr("Report"));
     m_informationButton->setText(tr("Information"));
     m_printButton->setText(tr("Print"));
+    // The report text and the two plots have no label on screen.
+    m_textBrowser->setAccessibleName(tr("Report"));
+    m_powerPlot->setAccessibleName(tr("UV Power Curve"));
+    m_temperaturePlot->setAccessibleName(tr("Temperature Curve"));
 }
 
 QTextDocument *ReportPage::document() const

@@ -43,7 +43,7 @@ int reportCharge()
 
 BusDevice::BusDevice(InstrumentModel &model, const QString &busDirectory, const QString &stem,
                      QObject *parent)
-    : QObject(parent), m_model(model), m_busDirectory(busDirectory), m_stem(stem)
+    : SimDevice(parent), m_model(model), m_busDirectory(busDirectory), m_stem(stem)
 {
     m_pacer.setSingleShot(true);
     m_pacer.setTimerType(Qt::PreciseTimer);

@@ -2,9 +2,9 @@
 
 #include "reportschedule.h"
 #include "requestassembler.h"
+#include "simdevice.h"
 
 #include <QElapsedTimer>
-#include <QObject>
 #include <QString>
 #include <QTimer>
 
@@ -29,7 +29,7 @@ class QSocketNotifier;
 //
 // Lives on the thread that created it and needs its event loop; the model must outlive it and
 // is used from that thread only.
-class BusDevice : public QObject
+class BusDevice : public SimDevice
 {
     Q_OBJECT
 public:
@@ -47,20 +47,14 @@ public:
     void setTiming(qint64 reportIntervalUs, int queueLimit);
 
     // Listens and publishes the .dev file; false with a reason when it cannot.
-    bool plug(QString &error);
-    void unplug();
-    bool isPlugged() const { return m_listenFd >= 0; }
+    bool plug(QString &error) override;
+    void unplug() override;
+    bool isPlugged() const override { return m_listenFd >= 0; }
+    QString location() const override { return devicePath(); }
 
     QString devicePath() const;
     QString socketPath() const;
-    int droppedReports() const { return m_dropped; }
-
-signals:
-    void plugged();
-    void unplugged();
-    // A reply finished (or was cut short by a new request) after count of its reports were
-    // dropped because the host did not read.
-    void reportsDropped(int count);
+    int droppedReports() const override { return m_dropped; }
 
 private:
     struct Connection

@@ -79,30 +79,30 @@ bool FaultPlan::isStream(Target target)
     return int(target) >= int(Target::PowerStream);
 }
 
-bool FaultPlan::parse(const QString &spec, Fault &out, QString &error)
+bool FaultPlan::parse(const QString &faultText, Fault &out, QString &error)
 {
-    const int eq = spec.indexOf(QLatin1Char('='));
+    const int eq = faultText.indexOf(QLatin1Char('='));
     if (eq <= 0) {
-        error = QStringLiteral("fault \"%1\": expected TARGET=KIND").arg(spec);
+        error = QStringLiteral("fault \"%1\": expected TARGET=KIND").arg(faultText);
         return false;
     }
     Fault fault;
     int value = 0;
-    const QString targetText = spec.left(eq).trimmed();
+    const QString targetText = faultText.left(eq).trimmed();
     if (!lookUp(targetNames, targetText, value)) {
         error = QStringLiteral("fault \"%1\": unknown target \"%2\" (one of %3)")
-                    .arg(spec, targetText, list(targetNames));
+                    .arg(faultText, targetText, list(targetNames));
         return false;
     }
     fault.target = Target(value);
 
-    QString rest = spec.mid(eq + 1).trimmed();
+    QString rest = faultText.mid(eq + 1).trimmed();
     const int star = rest.indexOf(QLatin1Char('*'));
     if (star >= 0) {
         bool ok = false;
         fault.remaining = rest.mid(star + 1).toInt(&ok);
         if (!ok || fault.remaining < 1) {
-            error = QStringLiteral("fault \"%1\": TIMES must be a positive number").arg(spec);
+            error = QStringLiteral("fault \"%1\": TIMES must be a positive number").arg(faultText);
             return false;
         }
         rest = rest.left(star);
@@ -112,7 +112,7 @@ bool FaultPlan::parse(const QString &spec, Fault &out, QString &error)
     const QString argumentText = colon >= 0 ? rest.mid(colon + 1) : QString();
     if (!lookUp(kindNames, kindText, value)) {
         error = QStringLiteral("fault \"%1\": unknown kind \"%2\" (one of %3)")
-                    .arg(spec, kindText, list(kindNames));
+                    .arg(faultText, kindText, list(kindNames));
         return false;
     }
     fault.kind = Kind(value);
@@ -135,8 +135,8 @@ bool FaultPlan::parse(const QString &spec, Fault &out, QString &error)
         break;
     }
     if (!applies) {
-        error =
-            QStringLiteral("fault \"%1\": %2 does not apply to %3").arg(spec, kindText, targetText);
+        error = QStringLiteral("fault \"%1\": %2 does not apply to %3")
+                    .arg(faultText, kindText, targetText);
         return false;
     }
 
@@ -144,7 +144,7 @@ bool FaultPlan::parse(const QString &spec, Fault &out, QString &error)
         fault.argument = InvalidAll;
         if (!argumentText.isEmpty() && !lookUp(fieldNames, argumentText, fault.argument)) {
             error = QStringLiteral("fault \"%1\": unknown summary field \"%2\" (one of %3)")
-                        .arg(spec, argumentText, list(fieldNames));
+                        .arg(faultText, argumentText, list(fieldNames));
             return false;
         }
     } else if (!argumentText.isEmpty()) {
@@ -154,7 +154,7 @@ bool FaultPlan::parse(const QString &spec, Fault &out, QString &error)
         fault.argument = argumentText.toInt(&ok);
         if (!takesNumber || !ok || fault.argument < 0) {
             error = QStringLiteral("fault \"%1\": %2 takes no argument \"%3\"")
-                        .arg(spec, kindText, argumentText);
+                        .arg(faultText, kindText, argumentText);
             return false;
         }
     }

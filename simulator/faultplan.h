@@ -84,7 +84,7 @@ public:
     };
 
     // Reads one TARGET=KIND[:ARGUMENT][*TIMES] text; on failure error says why.
-    static bool parse(const QString &spec, Fault &out, QString &error);
+    static bool parse(const QString &faultText, Fault &out, QString &error);
     static bool isStream(Target target);
     // Lines describing every target and kind, for --help.
     static QStringList helpLines();

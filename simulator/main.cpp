@@ -1,10 +1,11 @@
-// uvmeter-sim: a simulated instrument on the virtual HID bus, driven by its options and by
-// commands on its standard input.
+// uvmeter-sim: a simulated instrument on the virtual HID bus (or, with --uhid, a kernel HID
+// device), driven by its options and by commands on its standard input.
 
 #include "busdevice.h"
 #include "faultplan.h"
 #include "instrumentmodel.h"
 #include "simconsole.h"
+#include "uhiddevice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -115,7 +117,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("frame-payload"),
          QStringLiteral("Curve bytes per stream frame (default 1100)."), QStringLiteral("n")},
         {QStringLiteral("fault"), QStringLiteral("A fault, TARGET=KIND[:ARG][*TIMES]."),
-         QStringLiteral("spec")},
+         QStringLiteral("fault")},
         {QStringLiteral("pacing-us"),
          QStringLiteral("Microseconds between input reports (default 1000; 0: as fast as the "
                         "host reads, nothing dropped)."),
@@ -124,6 +126,9 @@ int main(int argc, char *argv[])
          QStringLiteral("Unread reports a connection holds before reports are dropped "
                         "(default 64; 0: no limit)."),
          QStringLiteral("n")},
+        {QStringLiteral("uhid"),
+         QStringLiteral("Be a kernel HID device made through /dev/uhid (Linux, uhid module, "
+                        "usually root) instead of a device on the virtual bus.")},
         {QStringLiteral("unplugged"), QStringLiteral("Start pulled out; wait for \"plug\".")},
         {QStringLiteral("no-stdin"), QStringLiteral("Ignore standard input.")},
     });
@@ -170,41 +175,61 @@ int main(int argc, char *argv[])
         model.setProductionDate(date);
     }
     model.newPass(int(samples), quint32(seed));
-    for (const QString &spec : parser.values(QStringLiteral("fault"))) {
+    for (const QString &faultText : parser.values(QStringLiteral("fault"))) {
         FaultPlan::Fault fault;
         QString error;
-        if (!FaultPlan::parse(spec, fault, error)) {
+        if (!FaultPlan::parse(faultText, fault, error)) {
             complain(error);
             return 2;
         }
         model.faults().add(fault);
     }
 
-    QString bus = parser.value(QStringLiteral("bus"));
-    if (bus.isEmpty())
-        bus = qEnvironmentVariable("UVMETER_HIDBUS");
-    if (bus.isEmpty()) {
-        complain(QStringLiteral("no bus: give --bus or set UVMETER_HIDBUS"));
-        return 2;
+    const QString usbSerial = parser.isSet(QStringLiteral("usb-serial"))
+                                  ? parser.value(QStringLiteral("usb-serial"))
+                                  : QString::number(serial);
+    std::unique_ptr<SimDevice> device;
+    if (parser.isSet(QStringLiteral("uhid"))) {
+        for (const char *busOnly : {"bus", "name", "queue"}) {
+            if (parser.isSet(QLatin1String(busOnly))) {
+                complain(QStringLiteral("--%1 does not apply to a kernel HID device (--uhid)%2")
+                             .arg(QLatin1String(busOnly),
+                                  qstrcmp(busOnly, "queue") == 0
+                                      ? QStringLiteral(": the kernel keeps 64 unread reports "
+                                                       "per reader")
+                                      : QString()));
+                return 2;
+            }
+        }
+        auto uhid = std::make_unique<UhidDevice>(model);
+        uhid->setUsbSerial(usbSerial);
+        uhid->setTiming(pacing);
+        device = std::move(uhid);
+    } else {
+        QString bus = parser.value(QStringLiteral("bus"));
+        if (bus.isEmpty())
+            bus = qEnvironmentVariable("UVMETER_HIDBUS");
+        if (bus.isEmpty()) {
+            complain(QStringLiteral("no bus: give --bus or set UVMETER_HIDBUS"));
+            return 2;
+        }
+        const QString stem = parser.isSet(QStringLiteral("name"))
+                                 ? parser.value(QStringLiteral("name"))
+                                 : QStringLiteral("uvmeter-%1").arg(serial);
+        if (stem.isEmpty() || stem.contains(QLatin1Char('/'))) {
+            complain(QStringLiteral("--name must be a plain file name"));
+            return 2;
+        }
+        auto onBus = std::make_unique<BusDevice>(model, bus, stem);
+        onBus->setUsbSerial(usbSerial);
+        onBus->setTiming(pacing, int(queue));
+        device = std::move(onBus);
     }
-    const QString stem = parser.isSet(QStringLiteral("name"))
-                             ? parser.value(QStringLiteral("name"))
-                             : QStringLiteral("uvmeter-%1").arg(serial);
-    if (stem.isEmpty() || stem.contains(QLatin1Char('/'))) {
-        complain(QStringLiteral("--name must be a plain file name"));
-        return 2;
-    }
-
-    BusDevice device(model, bus, stem);
-    device.setUsbSerial(parser.isSet(QStringLiteral("usb-serial"))
-                            ? parser.value(QStringLiteral("usb-serial"))
-                            : QString::number(serial));
-    device.setTiming(pacing, int(queue));
-    QObject::connect(&device, &BusDevice::plugged, &app,
-                     [&device] { say(QStringLiteral("plugged %1").arg(device.devicePath())); });
-    QObject::connect(&device, &BusDevice::unplugged, &app,
-                     [] { say(QStringLiteral("unplugged")); });
-    QObject::connect(&device, &BusDevice::reportsDropped, &app, [](int count) {
+    SimDevice *const face = device.get();
+    QObject::connect(face, &SimDevice::plugged, &app,
+                     [face] { say(QStringLiteral("plugged %1").arg(face->location())); });
+    QObject::connect(face, &SimDevice::unplugged, &app, [] { say(QStringLiteral("unplugged")); });
+    QObject::connect(face, &SimDevice::reportsDropped, &app, [](int count) {
         say(QStringLiteral("dropped %1 input reports: the host did not read them in time")
                 .arg(count));
     });
@@ -227,7 +252,7 @@ int main(int argc, char *argv[])
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(sig, &action, nullptr);
 
-    SimConsole console(model, device);
+    SimConsole console(model, *face);
     QByteArray pendingInput;
     QSocketNotifier *stdinNotifier = nullptr;
     if (!parser.isSet(QStringLiteral("no-stdin"))) {
@@ -263,12 +288,12 @@ int main(int argc, char *argv[])
 
     if (!parser.isSet(QStringLiteral("unplugged"))) {
         QString error;
-        if (!device.plug(error)) {
+        if (!face->plug(error)) {
             complain(error);
             return 1;
         }
     }
     const int status = app.exec();
-    device.unplug();
+    face->unplug();
     return status;
 }

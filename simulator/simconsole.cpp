@@ -1,10 +1,10 @@
 #include "simconsole.h"
 
-#include "busdevice.h"
 #include "faultplan.h"
 #include "instrumentmodel.h"
+#include "simdevice.h"
 
-SimConsole::SimConsole(InstrumentModel &model, BusDevice &device) : m_model(model), m_device(device)
+SimConsole::SimConsole(InstrumentModel &model, SimDevice &device) : m_model(model), m_device(device)
 {
 }
 
@@ -14,7 +14,7 @@ QStringList SimConsole::helpLines()
         QStringLiteral("plug              put the instrument on the bus"),
         QStringLiteral("unplug            pull it out"),
         QStringLiteral("quit              pull it out and stop"),
-        QStringLiteral("fault SPEC        add a fault (see --help)"),
+        QStringLiteral("fault FAULT        add a fault (see --help)"),
         QStringLiteral("clear-faults      drop every fault"),
         QStringLiteral("measure [SAMPLES] record a new pass"),
         QStringLiteral("status            what the instrument holds"),
@@ -78,11 +78,13 @@ SimConsole::Result SimConsole::execute(const QString &line)
                                  .arg(m_device.isPlugged() ? QStringLiteral("plugged in")
                                                            : QStringLiteral("unplugged")));
         result.output.append(
-            QStringLiteral("configuration %1, language %2, %3 samples, %4 reports dropped")
+            QStringLiteral("configuration %1, language %2, %3 samples, %4")
                 .arg(QString::fromLatin1(m_model.configuration().toHex(' ')))
                 .arg(m_model.language())
                 .arg(m_model.measurement().sampleCount())
-                .arg(m_device.droppedReports()));
+                .arg(m_device.droppedReports() < 0
+                         ? QStringLiteral("reports the host does not read are dropped unseen")
+                         : QStringLiteral("%1 reports dropped").arg(m_device.droppedReports())));
     } else if (command == QLatin1String("help")) {
         result.output = helpLines();
     } else {

@@ -3,11 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-class BusDevice;
+class SimDevice;
 class InstrumentModel;
 
 // The commands uvmeter-sim takes on its standard input, one per line:
-//   plug, unplug, quit, fault SPEC, clear-faults, measure [SAMPLES], status, help
+//   plug, unplug, quit, fault FAULT, clear-faults, measure [SAMPLES], status, help
 // Arrival and removal themselves are announced by the device's signals, not here.
 //
 // Lives on the device's thread; model and device must outlive it.
@@ -23,13 +23,13 @@ public:
         bool quit = false;
     };
 
-    SimConsole(InstrumentModel &model, BusDevice &device);
+    SimConsole(InstrumentModel &model, SimDevice &device);
 
     Result execute(const QString &line);
     static QStringList helpLines();
 
 private:
     InstrumentModel &m_model;
-    BusDevice &m_device;
+    SimDevice &m_device;
     quint32 m_passes = 0;
 };

@@ -156,6 +156,7 @@ void ConfigurationPanel::setEnergyUnitLabels(const QString &text)
 {
     m_form->label_UVEnergyUnit->setText(text);
     m_form->label_energyUnit->setText(text);
+    m_form->updateAccessibleTexts();
 }
 
 void ConfigurationPanel::setPowerUnitLabels(const QString &text)
@@ -163,6 +164,7 @@ void ConfigurationPanel::setPowerUnitLabels(const QString &text)
     m_form->label_maxUVPowerUnit->setText(text);
     m_form->label_maxPowerUnit->setText(text);
     m_form->label_setup2TriggerPowerUnit->setText(text);
+    m_form->updateAccessibleTexts();
 }
 
 // --- single channel -----------------------------------------------------------------------------
@@ -185,9 +187,10 @@ void ConfigurationPanel::readSingleBand()
         f->label_UVEnergyUnit->setText(energyMilli);
         f->label_maxUVPowerUnit->setText(f->radioButton_mWcm->text());
         f->label_setup1TriggerPowerUnit->setText(powerMilli);
-        f->lineEdit_setup1TriggerPower->setText(m_page->oneDecimal ? QStringLiteral("1.0")
-                                                                   : QStringLiteral("10"));
+        f->lineEdit_setup1TriggerPower->setText(
+            TriggerPower::singleBandManualText(m_page->oneDecimal));
         f->radioButton_50ZH->setChecked(true);
+        f->updateAccessibleTexts();
         return;
     }
     if (status < 0)
@@ -228,8 +231,8 @@ void ConfigurationPanel::writeSingleBand()
 
 void ConfigurationPanel::singleTriggerManual()
 {
-    m_form->lineEdit_setup1TriggerPower->setText(m_page->oneDecimal ? QStringLiteral("1.0")
-                                                                    : QStringLiteral("10"));
+    m_form->lineEdit_setup1TriggerPower->setText(
+        TriggerPower::singleBandManualText(m_page->oneDecimal));
     grey(m_form->lineEdit_setup1TriggerPower);
 }
 
@@ -277,12 +280,17 @@ void ConfigurationPanel::readFourBand()
     ProducePageForm *f = m_form;
     const QList<QCheckBox *> boxes = f->measureBandBoxes();
     const QList<QRadioButton *> bandButtons = f->triggerBandButtons();
-    // Each box goes through its own state-change reaction, in band order.
+    // Each box goes through its own state-change reaction, in band order, and ends as the
+    // panel's refusal to uncheck the last checked box leaves it.
+    int checkedMask = 0;
+    for (int band = 0; band < 4; ++band)
+        if (boxes[band]->isChecked())
+            checkedMask |= 1 << band;
+    const int kept = measureBandsAfterRead(checkedMask, config.bandMask);
     QList<int> measured;
     for (int band = 0; band < 4; ++band) {
-        const bool on = config.bandMask & (1 << band);
-        boxes[band]->setChecked(on);
-        if (on)
+        boxes[band]->setChecked(kept & (1 << band));
+        if (config.bandMask & (1 << band))
             measured.append(band);
     }
     if (config.triggerBand >= 0 && config.triggerBand <= 3 && measured.size() > config.triggerBand)
@@ -324,6 +332,7 @@ void ConfigurationPanel::readFourBand()
             TriggerPower::fourBandText(config.triggerPower, unit, m_page->uiIndex)) {
         f->lineEdit_setup2TriggerPower->setText(*text);
         f->label_setup2TriggerPowerUnit->setText(m_unit->button(unit)->text());
+        f->updateAccessibleTexts();
     }
 
     // The results on display were formatted in the unit that may just have changed.
@@ -344,6 +353,47 @@ void ConfigurationPanel::readFourBand()
         checkId(m_language, language);
 }
 
+int ConfigurationPanel::measureBandsAfterRead(int checkedMask, int readMask)
+{
+    int mask = checkedMask & 0x0F;
+    for (int band = 0; band < 4; ++band) {
+        const int bit = 1 << band;
+        if (readMask & bit)
+            mask |= bit;
+        else if (mask & ~bit)
+            mask &= ~bit;
+    }
+    return mask;
+}
+
+ConfigurationPanel::FourBandWrite
+ConfigurationPanel::checkFourBandWrite(int bandMask, int triggerMode, int triggerBandId,
+                                       const QString &triggerPowerText, int smoothing, int standard,
+                                       int unitId, int uiIndex)
+{
+    FourBandWrite write;
+    if (bandMask == 0) {
+        write.title = tr("warn");
+        write.message = tr("Please select at least one measure band！");
+        return write;
+    }
+    const TriggerPower::Check power = TriggerPower::fourBand(triggerPowerText, unitId, uiIndex);
+    if (!power.accepted) {
+        write.title = tr("information");
+        write.message = power.message;
+        return write;
+    }
+    write.accepted = true;
+    write.configuration.bandMask = bandMask;
+    write.configuration.triggerMode = triggerMode;
+    write.configuration.triggerBand = qMax(0, triggerBandId);
+    write.configuration.triggerPower = power.power;
+    write.configuration.smoothing = smoothing;
+    write.configuration.standard = standard;
+    write.configuration.powerUnit = unitId;
+    return write;
+}
+
 void ConfigurationPanel::writeFourBand()
 {
     if (!writeGuards())
@@ -353,22 +403,14 @@ void ConfigurationPanel::writeFourBand()
     for (int band = 0; band < 4; ++band)
         if (boxes[band]->isChecked())
             mask |= 1 << band;
-    if (mask == 0) {
-        MessageHelper::information(m_page, tr("warn"),
-                                   tr("Please select at least one measure band！"));
+    const FourBandWrite write =
+        checkFourBandWrite(mask, m_triggerMode2->checkedId(), m_triggerBand->checkedId(),
+                           m_form->lineEdit_setup2TriggerPower->text(), m_smoothing2->checkedId(),
+                           m_standard->checkedId(), unitId(), m_page->uiIndex);
+    if (!write.accepted) {
+        MessageHelper::information(m_page, write.title, write.message);
         return;
     }
-    const int triggerMode = m_triggerMode2->checkedId();
-    const int triggerBand = qMax(0, m_triggerBand->checkedId());
-    const TriggerPower::Check power = TriggerPower::fourBand(
-        m_form->lineEdit_setup2TriggerPower->text(), unitId(), m_page->uiIndex);
-    if (!power.accepted) {
-        MessageHelper::information(m_page, tr("information"), power.message);
-        return;
-    }
-    const int smoothing = m_smoothing2->checkedId();
-    const int standard = m_standard->checkedId();
-    const int unit = unitId();
     const int language = m_language->checkedId();
 
     const int languageStatus = writeLanguage(language);
@@ -378,8 +420,7 @@ void ConfigurationPanel::writeFourBand()
     }
     if (languageStatus < 0)
         return;
-    const int status = writeFourBandConfiguration(mask, triggerMode, triggerBand, power.power,
-                                                  smoothing, standard, unit);
+    const int status = writeFourBandConfiguration(write.configuration);
     if (status == 1) {
         info(tr("information"), tr("parameter configuration success!"));
         readFourBand();
@@ -399,6 +440,7 @@ void ConfigurationPanel::unitClicked(int newUnit)
         m_form->lineEdit_setup2TriggerPower->setText(
             TriggerPower::convert(m_form->lineEdit_setup2TriggerPower->text(), from, newUnit));
     m_form->label_setup2TriggerPowerUnit->setText(m_unit->button(newUnit)->text());
+    m_form->updateAccessibleTexts();
 }
 
 void ConfigurationPanel::fourBandTriggerManual()

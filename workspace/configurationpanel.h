@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "configurationcommands.h"
+
 #include <QString>
 
 class ProducePage;
@@ -50,6 +52,31 @@ public:
     // Checked id of the trigger-band group (its position among the measured bands), or -1.
     int triggerBandId() const;
     QButtonGroup *unitGroup() const { return m_unit; }
+
+    // The panel's rules without its widgets (any thread; texts translated in the page's context,
+    // so the GUI thread when a translation is installed), for the panel and for tools that
+    // configure the instrument without it.
+
+    // The measure bands a four-band read leaves checked when checkedMask was checked before:
+    // the boxes take their bits of readMask in the order UVA, UVB, UVC, UVV, except that the
+    // last checked box refuses to be unchecked.
+    static int measureBandsAfterRead(int checkedMask, int readMask);
+
+    // What a four-band write sends, or why it is refused.
+    struct FourBandWrite
+    {
+        bool accepted = false;
+        // The refusal's box.
+        QString title;
+        QString message;
+        FourBandConfiguration configuration;
+    };
+    // Checks the panel's values as the write does: at least one measure band, the trigger
+    // power in the checked unit (-1: none) within its range. triggerBandId is the trigger
+    // band's position among the measured bands (-1: none chosen, sent as 0).
+    static FourBandWrite checkFourBandWrite(int bandMask, int triggerMode, int triggerBandId,
+                                            const QString &triggerPowerText, int smoothing,
+                                            int standard, int unitId, int uiIndex);
 
     // Greyed: disabled with the grey background; whitened: enabled with the white one.
     static void grey(QWidget *widget);

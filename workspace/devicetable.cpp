@@ -18,11 +18,16 @@ std::optional<QStringList> &searchPathsOverride()
 
 DeviceTable DeviceTable::load()
 {
+    // Which table is in use is the first thing to know when an instrument is not recognised.
     for (const QString &path : searchPaths()) {
         const QFileInfo info(path);
-        if (info.isFile() && info.isReadable())
-            return loadFile(path);
+        if (info.isFile() && info.isReadable()) {
+            DeviceTable table = loadFile(path);
+            qInfo("device table %s with %d entries", qPrintable(path), int(table.m_entries.size()));
+            return table;
+        }
     }
+    qInfo("no device table found");
     return DeviceTable();
 }
 

@@ -21,9 +21,7 @@
 
 using Curve = MeasurementRecord::Curve;
 
-namespace {
-
-CurveStream streamOf(Curve curve, int uiIndex)
+CurveStream DownloadController::streamFor(Curve curve, int uiIndex)
 {
     switch (curve) {
     case MeasurementRecord::UVA:
@@ -44,7 +42,62 @@ CurveStream streamOf(Curve curve, int uiIndex)
     return CurveStream::SingleBandPower;
 }
 
+namespace {
+
+std::optional<Curve> temperatureIfShown(bool temperatureShown)
+{
+    if (temperatureShown)
+        return MeasurementRecord::Temperature;
+    return std::nullopt;
+}
+
+// The first measured band from band on, in the order UVA, UVB, UVC, UVV.
+std::optional<Curve> measuredBandFrom(int band, int bandMask)
+{
+    for (; band < 4; ++band)
+        if (bandMask & (1 << band))
+            return Curve(MeasurementRecord::UVA + band);
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<Curve> DownloadController::firstCurve(int uiIndex, int bandMask,
+                                                    bool temperatureShown)
+{
+    if (!PageProfile::isFourBand(uiIndex))
+        return MeasurementRecord::Power;
+    if (uiIndex != 6)
+        return MeasurementRecord::UVA;
+    // The panel keeps at least one band measured; without one only the temperature is left.
+    if (const std::optional<Curve> band = measuredBandFrom(0, bandMask))
+        return band;
+    return temperatureIfShown(temperatureShown);
+}
+
+std::optional<Curve> DownloadController::nextCurve(Curve completed, int uiIndex, int bandMask,
+                                                   bool temperatureShown)
+{
+    switch (completed) {
+    case MeasurementRecord::UVA:
+    case MeasurementRecord::UVB:
+    case MeasurementRecord::UVC:
+        // Profile 6 goes on with the next measured band; 4 and 5 download UVA alone.
+        if (uiIndex == 6) {
+            if (const std::optional<Curve> band =
+                    measuredBandFrom(completed - MeasurementRecord::UVA + 1, bandMask))
+                return band;
+        }
+        return temperatureIfShown(temperatureShown);
+    case MeasurementRecord::Power:
+    case MeasurementRecord::UVV:
+        return temperatureIfShown(temperatureShown);
+    case MeasurementRecord::Temperature:
+    case MeasurementRecord::CurveCount:
+        break;
+    }
+    return std::nullopt;
+}
 
 DownloadController::DownloadController(ProducePage *page, ProducePageForm *form,
                                        MeasurementRecord *record)
@@ -253,19 +306,7 @@ void DownloadController::readFourBandPath()
     }
 
     showProgressWidgets();
-    if (!allBands) {
-        requestStream(MeasurementRecord::UVA);
-        return;
-    }
-    const QList<QCheckBox *> boxes = f->measureBandBoxes();
-    for (int band = 0; band < 4; ++band) {
-        if (boxes[band]->isChecked()) {
-            requestStream(Curve(MeasurementRecord::UVA + band));
-            return;
-        }
-    }
-    // The panel keeps at least one band measured; without one there is nothing to download.
-    temperatureOrFinish();
+    requestOrFinish(firstCurve(uiIndex, checkedBandMask(), m_page->temperatureShown));
 }
 
 void DownloadController::showProgressWidgets()
@@ -295,7 +336,7 @@ void DownloadController::requestStream(Curve curve)
         finish();
         return;
     }
-    const CurveStream stream = streamOf(curve, uiIndex);
+    const CurveStream stream = streamFor(curve, uiIndex);
     if (requestCurveStream(stream) != ReplyOk) {
         gettingData = false;
         hideProgressWidgets();
@@ -335,7 +376,7 @@ void DownloadController::tick(Curve curve)
         return;
     }
 
-    const quint8 code = curveStreamCode(streamOf(curve, m_page->uiIndex));
+    const quint8 code = curveStreamCode(streamFor(curve, m_page->uiIndex));
     const CurveStreamState state = scanCurveStream(m_record->receiveBuffer, code).state;
     if (state == CurveStreamState::Failed) {
         streamFailed(curve);
@@ -358,39 +399,26 @@ void DownloadController::tick(Curve curve)
     });
 }
 
-void DownloadController::requestNextAfter(Curve completed)
+int DownloadController::checkedBandMask() const
 {
     const QList<QCheckBox *> boxes = m_form->measureBandBoxes();
-    switch (completed) {
-    case MeasurementRecord::UVA:
-    case MeasurementRecord::UVB:
-    case MeasurementRecord::UVC:
-        // Profile 6 goes on with the next measured band; 4 and 5 download UVA alone.
-        if (m_page->uiIndex == 6) {
-            for (int band = completed - MeasurementRecord::UVA + 1; band < 4; ++band) {
-                if (boxes[band]->isChecked()) {
-                    requestStream(Curve(MeasurementRecord::UVA + band));
-                    return;
-                }
-            }
-        }
-        temperatureOrFinish();
-        return;
-    case MeasurementRecord::Power:
-    case MeasurementRecord::UVV:
-        temperatureOrFinish();
-        return;
-    case MeasurementRecord::Temperature:
-    case MeasurementRecord::CurveCount:
-        break;
-    }
-    finish();
+    int mask = 0;
+    for (int band = 0; band < 4; ++band)
+        if (boxes[band]->isChecked())
+            mask |= 1 << band;
+    return mask;
 }
 
-void DownloadController::temperatureOrFinish()
+void DownloadController::requestNextAfter(Curve completed)
 {
-    if (m_page->temperatureShown)
-        requestStream(MeasurementRecord::Temperature);
+    requestOrFinish(
+        nextCurve(completed, m_page->uiIndex, checkedBandMask(), m_page->temperatureShown));
+}
+
+void DownloadController::requestOrFinish(std::optional<Curve> curve)
+{
+    if (curve)
+        requestStream(*curve);
     else
         finish();
 }

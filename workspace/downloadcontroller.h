@@ -9,6 +9,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
+
+enum class CurveStream;
 
 class MyThread;
 class ProducePage;
@@ -57,6 +60,18 @@ public:
     // One progress tick of a stream.
     void tick(MeasurementRecord::Curve curve);
 
+    // The chain of streams as pure rules (any thread), for the page and for tools that download
+    // without it; bandMask holds the checked measure bands (bit 0 UVA .. bit 3 UVV).
+
+    // The stream request that fills curve on a page of this profile.
+    static CurveStream streamFor(MeasurementRecord::Curve curve, int uiIndex);
+    // The first stream after the summary; nothing when there is none to download.
+    static std::optional<MeasurementRecord::Curve> firstCurve(int uiIndex, int bandMask,
+                                                              bool temperatureShown);
+    // The stream that follows a completed one; nothing when the download is finished.
+    static std::optional<MeasurementRecord::Curve>
+    nextCurve(MeasurementRecord::Curve completed, int uiIndex, int bandMask, bool temperatureShown);
+
     MyThread *worker() const { return m_worker; }
     QThread *readerThread() const { return m_thread; }
     bool holdsGate() const { return m_gateHeld; }
@@ -73,7 +88,10 @@ private:
     void retryGate();
     void releaseGate();
     void requestNextAfter(MeasurementRecord::Curve completed);
-    void temperatureOrFinish();
+    // Requests curve, or finishes the download when there is none.
+    void requestOrFinish(std::optional<MeasurementRecord::Curve> curve);
+    // The measure bands checked on the page.
+    int checkedBandMask() const;
     void streamFailed(MeasurementRecord::Curve curve);
     void finish();
     void endPause();

@@ -129,29 +129,42 @@ MeasurementSnapshot ProducePage::snapshot() const
 
 // --- connection start-up -----------------------------------------------------------------------
 
-bool ProducePage::identify(quint32 &meterNumber)
+ProducePage::Identity ProducePage::readIdentity(FrameExchange *exchange)
 {
+    Identity identity;
     KeyInformation key;
-    int status = readKeyInformation(key);
-    quint32 serialNumber = 0;
-    if (status == 1) {
-        serialNumber = key.serialNumber;
-        meterNumber = key.meterNumber;
-    } else if (status == -5) {
+    identity.status = readKeyInformation(key, exchange);
+    if (identity.status == 1) {
+        identity.serialNumber = key.serialNumber;
+        identity.meterNumber = key.meterNumber;
+        identity.productionDate = key.productionDate;
+    } else if (identity.status == -5) {
         // Instruments without the key block answer with an error; they keep the same record in
         // their production-information block.
+        identity.fromDeviceInformation = true;
         DeviceInformation device;
-        if (readDeviceInformation(device) != 1) {
-            MessageHelper::information(this, tr("Error"), tr("Failed to read device information!"));
-            return false;
+        identity.status = readDeviceInformation(device, exchange);
+        if (identity.status == 1) {
+            identity.serialNumber = device.serialNumber;
+            identity.meterNumber = device.meterNumber;
+            identity.productionDate = device.productionDate;
         }
-        serialNumber = device.serialNumber;
-        meterNumber = device.meterNumber;
-    } else {
-        MessageHelper::information(this, tr("Warn"), tr("Read key infomation fail!"));
+    }
+    return identity;
+}
+
+bool ProducePage::identify(quint32 &meterNumber)
+{
+    const Identity identity = readIdentity();
+    if (identity.status != 1) {
+        if (identity.fromDeviceInformation)
+            MessageHelper::information(this, tr("Error"), tr("Failed to read device information!"));
+        else
+            MessageHelper::information(this, tr("Warn"), tr("Read key infomation fail!"));
         return false;
     }
-    ui->lineEdit_serialNo->setText(QString::number(serialNumber));
+    meterNumber = identity.meterNumber;
+    ui->lineEdit_serialNo->setText(QString::number(identity.serialNumber));
     return true;
 }
 
@@ -215,6 +228,8 @@ void ProducePage::setLinkSign(bool status)
 {
     ui->label_linkStatus->setPixmap(QPixmap(status ? QStringLiteral(":/image/led_on.png")
                                                    : QStringLiteral(":/image/led_off.png")));
+    ui->linkShown = status;
+    ui->updateAccessibleTexts();
     if (status)
         return;
     for (QLineEdit *field :
@@ -291,6 +306,7 @@ void ProducePage::languageChange()
         else
             static_cast<QLabel *>(widget)->setText(saved.at(i++));
     }
+    ui->updateAccessibleTexts();
 }
 
 // --- configuration panel -----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "reporttexts.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QWidget>
 
 #include <functional>
@@ -14,6 +15,7 @@
 
 class ConfigurationPanel;
 class DownloadController;
+class FrameExchange;
 class ProducePageForm;
 
 // The measurement page: identifies the connected instrument and picks its page profile, reads
@@ -64,6 +66,23 @@ public:
     // Runs right after the link opened, between setLinkSign(true) and openThreadSlot():
     // identifies the instrument, applies its page profile and reads its configuration.
     void connectionStartUp();
+
+    // Who the instrument says it is, from the key information or, when the instrument answers
+    // that read with its error reply, from its production-information block.
+    struct Identity
+    {
+        // 1 when one of the two records was read; otherwise the failed read's status.
+        int status = 0;
+        // The production-information block was asked (the key information got the error reply).
+        bool fromDeviceInformation = false;
+        quint32 serialNumber = 0;
+        quint32 meterNumber = 0;
+        QDate productionDate;
+    };
+    // Runs the identification reads over exchange (the registered one when null) without
+    // touching a widget; GUI thread, like the commands. The production-information read raises
+    // its own notices.
+    static Identity readIdentity(FrameExchange *exchange = nullptr);
 
     // How long a curve stream may take (180000 ms) and the pause before a finished or failed
     // download puts its progress widgets away (1000 ms); tests shorten them.

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -12,6 +13,9 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -84,7 +88,172 @@ void ProducePageForm::setupUi(QWidget *page)
 
     stackedWidget_setup->setCurrentIndex(0);
     stackedWidget_data->setCurrentIndex(0);
+    setupKeyboardAccess();
     retranslateUi(page);
+    updateAccessibleTexts();
+}
+
+void ProducePageForm::setupKeyboardAccess()
+{
+    // A label that names one field is its buddy: screen readers announce the field with the
+    // label's text, in whatever language the label shows.
+    const std::pair<QLabel *, QWidget *> buddies[] = {
+        {label_serialNo, lineEdit_serialNo},
+        {label_deviceName, lineEdit_deviceName},
+        {label_firmwareVersion, lineEdit_firmwareVersion},
+        {label_setup2TriggerPower, lineEdit_setup2TriggerPower},
+        {label_UVEnergy, lineEdit_UVEnergy},
+        {label_maxUVPower, lineEdit_maxUVPower},
+        {label_data1MaxTemperature, lineEdit_data1MaxTemperature},
+        {label_data1Time, lineEdit_data1Time},
+        {label_data2MaxTemperature, lineEdit_data2MaxTemperature},
+        {label_data2Time, lineEdit_data2Time},
+    };
+    for (const auto &[label, field] : buddies)
+        label->setBuddy(field);
+
+    const QList<QWidget *> order = tabOrder();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+QList<QWidget *> ProducePageForm::tabOrder() const
+{
+    return {lineEdit_serialNo,
+            lineEdit_deviceName,
+            lineEdit_firmwareVersion,
+            radioButton_manual,
+            radioButton_auto,
+            lineEdit_setup1TriggerPower,
+            radioButton_off,
+            radioButton_50ZH,
+            radioButton_60ZH,
+            pushButton_writeConfigure,
+            pushButton_readConfigure,
+            radioButton_chinese,
+            radioButton_english,
+            checkBox_measureBandUVA,
+            checkBox_measureBandUVB,
+            checkBox_measureBandUVC,
+            checkBox_measureBandUVV,
+            radioButton_smoothOff,
+            radioButton_smooth50,
+            radioButton_smooth60,
+            radioButton_enterprise,
+            radioButton_national,
+            radioButton_uWcm,
+            radioButton_mWcm,
+            radioButton_Wm,
+            radioButton_triggerModeManual,
+            radioButton_triggerModeAuto,
+            radioButton_UVA,
+            radioButton_UVB,
+            radioButton_UVC,
+            radioButton_UVV,
+            lineEdit_setup2TriggerPower,
+            pushButton_read,
+            pushButton_setup,
+            lineEdit_UVEnergy,
+            lineEdit_maxUVPower,
+            lineEdit_data1MaxTemperature,
+            lineEdit_data1Time,
+            lineEdit_UVAEnergy,
+            lineEdit_UVAMaxPower,
+            lineEdit_UVBEnergy,
+            lineEdit_UVBMaxPower,
+            lineEdit_UVCEnergy,
+            lineEdit_UVCMaxPower,
+            lineEdit_UVVEnergy,
+            lineEdit_UVVMaxPower,
+            lineEdit_data2MaxTemperature,
+            lineEdit_data2Time,
+            pushButton_getData,
+            pushButton_UVPowerCurve,
+            pushButton_temperatureCurve,
+            pushButton_printReport,
+            pushButton_saveUVPower,
+            pushButton_saveTemperature};
+}
+
+namespace {
+
+// "(mJ/cm²)" over a column and "Trigger Mode:" before a row read better without their frame.
+QString bare(const QString &labelText)
+{
+    QString text = labelText.trimmed();
+    if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')')))
+        text = text.mid(1, text.size() - 2);
+    if (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A)))
+        text.chop(1);
+    return text.trimmed();
+}
+
+} // namespace
+
+void ProducePageForm::updateAccessibleTexts()
+{
+    // Each value field announces the unit its unit label shows.
+    const std::pair<QLineEdit *, QLabel *> units[] = {
+        {lineEdit_setup1TriggerPower, label_setup1TriggerPowerUnit},
+        {lineEdit_setup2TriggerPower, label_setup2TriggerPowerUnit},
+        {lineEdit_UVEnergy, label_UVEnergyUnit},
+        {lineEdit_maxUVPower, label_maxUVPowerUnit},
+        {lineEdit_data1MaxTemperature, label_data1MaxTemperatureUnit},
+        {lineEdit_data1Time, label_data1TimeUnit},
+        {lineEdit_UVAEnergy, label_energyUnit},
+        {lineEdit_UVBEnergy, label_energyUnit},
+        {lineEdit_UVCEnergy, label_energyUnit},
+        {lineEdit_UVVEnergy, label_energyUnit},
+        {lineEdit_UVAMaxPower, label_maxPowerUnit},
+        {lineEdit_UVBMaxPower, label_maxPowerUnit},
+        {lineEdit_UVCMaxPower, label_maxPowerUnit},
+        {lineEdit_UVVMaxPower, label_maxPowerUnit},
+        {lineEdit_data2MaxTemperature, label_data2MaxTemperatureUnit},
+        {lineEdit_data2Time, label_data2TimeUnit},
+    };
+    for (const auto &[field, unit] : units)
+        field->setAccessibleDescription(bare(unit->text()));
+
+    // The band fields sit under a column heading, beside the band's label: both name them.
+    const std::tuple<QLabel *, QLineEdit *, QLineEdit *> bands[] = {
+        {label_UVA, lineEdit_UVAEnergy, lineEdit_UVAMaxPower},
+        {label_UVB, lineEdit_UVBEnergy, lineEdit_UVBMaxPower},
+        {label_UVC, lineEdit_UVCEnergy, lineEdit_UVCMaxPower},
+        {label_UVV, lineEdit_UVVEnergy, lineEdit_UVVMaxPower},
+    };
+    for (const auto &[band, energy, power] : bands) {
+        energy->setAccessibleName(
+            tr("%1 %2", "band, column heading").arg(band->text(), bare(label_energy->text())));
+        power->setAccessibleName(
+            tr("%1 %2", "band, column heading").arg(band->text(), bare(label_maxPower->text())));
+    }
+
+    // A choice in a row of the configuration says which row it belongs to.
+    const std::pair<QLabel *, QList<QWidget *>> rows[] = {
+        {label_language, {radioButton_chinese, radioButton_english}},
+        {label_measureBand,
+         {checkBox_measureBandUVA, checkBox_measureBandUVB, checkBox_measureBandUVC,
+          checkBox_measureBandUVV}},
+        {label_smooth, {radioButton_smoothOff, radioButton_smooth50, radioButton_smooth60}},
+        {label_standardSelection, {radioButton_enterprise, radioButton_national}},
+        {label_unit, {radioButton_uWcm, radioButton_mWcm, radioButton_Wm}},
+        {label_triggerMode, {radioButton_triggerModeManual, radioButton_triggerModeAuto}},
+        {label_triggerBand, {radioButton_UVA, radioButton_UVB, radioButton_UVC, radioButton_UVV}},
+    };
+    for (const auto &[label, choices] : rows)
+        for (QWidget *choice : choices)
+            choice->setAccessibleDescription(bare(label->text()));
+
+    // The language buttons never take the focus (a click must not move it away from the field
+    // being edited), so the keyboard reaches them through shortcuts instead. Setting a button's
+    // text replaces its shortcut, hence here and not with the other keyboard set-up.
+    pushButton_languageEn->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    pushButton_languageZh->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+
+    progressBar->setAccessibleName(tr("Download progress"));
+    // The link indicator is only a picture: its name says what the picture shows.
+    label_linkStatus->setAccessibleName(linkShown ? tr("Instrument connected")
+                                                  : tr("No instrument connected"));
 }
 
 void ProducePageForm::setupDeviceInformation(QWidget *parent)

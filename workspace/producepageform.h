@@ -31,6 +31,16 @@ public:
     // Sets exactly the translatable texts of the form, in the order they were laid out; the
     // values on display are the caller's to keep.
     void retranslateUi(QWidget *page);
+    // What assistive technology announces beyond the visible texts: the names of the fields
+    // without a label of their own, the unit of every value field and the row a choice belongs
+    // to. Taken from the labels on display, so it is rerun whenever a label changes (language
+    // switch, unit switch).
+    void updateAccessibleTexts();
+    // Keyboard order of the page's controls, in reading order: device information, the
+    // configuration, the results, then the command buttons.
+    QList<QWidget *> tabOrder() const;
+    // What the link indicator shows, for its accessible name; set with the indicator's image.
+    bool linkShown = false;
 
     // The eight widgets that follow the temperature flag of the page profile.
     QList<QWidget *> temperatureWidgets() const;
@@ -182,4 +192,5 @@ private:
     void setupData1();
     void setupData2();
     void setupShowCurve(QWidget *parent);
+    void setupKeyboardAccess();
 };

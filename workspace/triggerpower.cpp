@@ -114,6 +114,11 @@ std::optional<QString> fourBandText(int microWatts, int unitId, int uiIndex)
     }
 }
 
+QString singleBandManualText(bool oneDecimal)
+{
+    return oneDecimal ? QStringLiteral("1.0") : QStringLiteral("10");
+}
+
 std::optional<QString> fourBandManualText(int unitId, int uiIndex)
 {
     switch (unitId) {

@@ -35,6 +35,8 @@ Check fourBand(const QString &text, int unitId, int uiIndex);
 QString singleBandText(int power, bool oneDecimal);
 // The four-band trigger power (μW/cm²) in the checked unit; nothing when none is checked.
 std::optional<QString> fourBandText(int microWatts, int unitId, int uiIndex);
+// What the manual trigger mode writes into the single-channel field.
+QString singleBandManualText(bool oneDecimal);
 // What the manual trigger mode writes into the four-band field, per checked unit.
 std::optional<QString> fourBandManualText(int unitId, int uiIndex);
 // The field's number moved from one unit to another as the unit buttons are clicked; the same

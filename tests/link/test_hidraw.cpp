@@ -3,11 +3,17 @@
 
 #include "hidrawparse.h"
 #include "hidrawplatform.h"
+#include "hidrawreportqueue.h"
 #include "libhiddevice.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +36,59 @@ QByteArray hexDescriptor(const QByteArray &text)
     return QByteArray::fromHex(hex);
 }
 
+// A socket pair stands in for a hidraw node: every message is one report, a read takes one
+// whole report, and the far end closing fails the node like an unplugged device.
+struct FakeNode
+{
+    int node = -1;
+    int device = -1;
+
+    FakeNode()
+    {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0)
+            return;
+        ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+        node = fds[0];
+        device = fds[1];
+    }
+    ~FakeNode()
+    {
+        unplug();
+        if (node >= 0)
+            ::close(node);
+    }
+    // Report number n: the report id, then n in two bytes, then padding to 64 bytes.
+    static QByteArray report(int n)
+    {
+        QByteArray r(64, '\0');
+        r[0] = char(0x3F);
+        r[1] = char(n & 0xFF);
+        r[2] = char(n >> 8);
+        return r;
+    }
+    bool send(int n) const
+    {
+        const QByteArray r = report(n);
+        return ::send(device, r.constData(), size_t(r.size()), MSG_NOSIGNAL) == r.size();
+    }
+    void unplug()
+    {
+        if (device >= 0)
+            ::close(device);
+        device = -1;
+    }
+};
+
+QByteArray take(HidrawReportQueue &queue, int capacity, int timeoutMs,
+                HidPlatform::IoStatus &status)
+{
+    quint8 buffer[128];
+    int received = -1;
+    status = queue.take(buffer, qMin(capacity, int(sizeof buffer)), timeoutMs, received);
+    return QByteArray(reinterpret_cast<const char *>(buffer), received);
+}
+
 } // namespace
 
 class TestHidraw : public QObject
@@ -46,6 +105,8 @@ private slots:
     void descriptorCases_data();
     void descriptorCases();
     void openLocksAndPresence();
+    void reportQueueKeepsAStreamTheKernelWouldCut();
+    void reportQueueLimitAndFailure();
 };
 
 void TestHidraw::ueventFixtures()
@@ -208,6 +269,62 @@ void TestHidraw::openLocksAndPresence()
 
     // Nothing on this machine is the instrument's made-up sibling.
     QVERIFY(platform.interfacePaths(0xFFFE, 0xFFFD).empty());
+}
+
+// The kernel keeps 63 unread reports per open node; the queue keeps a whole burst of 300 that
+// arrives while nobody reads, in order.
+void TestHidraw::reportQueueKeepsAStreamTheKernelWouldCut()
+{
+    FakeNode node;
+    QVERIFY(node.node >= 0);
+    HidrawReportQueue queue(node.node);
+    QVERIFY(queue.start());
+    QVERIFY(queue.start());
+    for (int n = 0; n < 300; ++n)
+        QVERIFY(node.send(n));
+    HidPlatform::IoStatus status;
+    for (int n = 0; n < 300; ++n) {
+        QCOMPARE(take(queue, 64, 5000, status), FakeNode::report(n));
+        QCOMPARE(status, HidPlatform::IoStatus::Ok);
+    }
+    QCOMPARE(queue.dropped(), 0);
+    // Nothing more: waits end empty-handed.
+    QCOMPARE(take(queue, 64, 0, status), QByteArray());
+    QCOMPARE(status, HidPlatform::IoStatus::TimedOut);
+    QCOMPARE(take(queue, 64, 50, status), QByteArray());
+    QCOMPARE(status, HidPlatform::IoStatus::TimedOut);
+}
+
+void TestHidraw::reportQueueLimitAndFailure()
+{
+    FakeNode node;
+    QVERIFY(node.node >= 0);
+    HidrawReportQueue queue(node.node, 8);
+    QVERIFY(queue.start());
+
+    // Full, it drops the newer reports, as the kernel does.
+    for (int n = 0; n < 20; ++n)
+        QVERIFY(node.send(n));
+    QTRY_COMPARE_WITH_TIMEOUT(queue.dropped(), 12, 10000);
+    HidPlatform::IoStatus status;
+    // A report is cut to the reader's buffer.
+    QCOMPARE(take(queue, 3, 0, status), FakeNode::report(0).left(3));
+    for (int n = 1; n < 8; ++n)
+        QCOMPARE(take(queue, 64, 0, status), FakeNode::report(n));
+    QCOMPARE(take(queue, 64, 0, status), QByteArray());
+    QCOMPARE(status, HidPlatform::IoStatus::TimedOut);
+
+    // Unplugged: what came before is still handed out, then every take fails at once.
+    QVERIFY(node.send(100));
+    QVERIFY(node.send(101));
+    node.unplug();
+    QCOMPARE(take(queue, 64, 5000, status), FakeNode::report(100));
+    QCOMPARE(take(queue, 64, 5000, status), FakeNode::report(101));
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    QCOMPARE(take(queue, 64, 10000, status), QByteArray());
+    QCOMPARE(status, HidPlatform::IoStatus::Failed);
+    QVERIFY(stopwatch.elapsed() < 5000);
 }
 
 QTEST_GUILESS_MAIN(TestHidraw)

@@ -57,11 +57,11 @@ struct SimulatedInstrument
 
     bool isOpen() const { return current && current->isOpen(); }
 
-    void fault(const QString &spec)
+    void fault(const QString &faultText)
     {
         FaultPlan::Fault fault;
         QString error;
-        QVERIFY2(FaultPlan::parse(spec, fault, error), qPrintable(error));
+        QVERIFY2(FaultPlan::parse(faultText, fault, error), qPrintable(error));
         platform->withModel(path, [&fault](InstrumentModel &model) { model.faults().add(fault); });
     }
 

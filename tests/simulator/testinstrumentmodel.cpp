@@ -513,10 +513,10 @@ void TestInstrumentModel::streamFaults()
     InstrumentModel model(InstrumentProfile::forIndex(6));
     model.newPass(3000, 3); // 12000 bytes of UVA: 11 frames and the end frame
     const QByteArray clean = ask(model, bandRequests[0]);
-    const auto with = [&model](const char *spec) {
+    const auto with = [&model](const char *faultText) {
         FaultPlan::Fault fault;
         QString why;
-        if (!FaultPlan::parse(QString::fromLatin1(spec), fault, why))
+        if (!FaultPlan::parse(QString::fromLatin1(faultText), fault, why))
             qFatal("%s", qPrintable(why));
         model.faults().clear();
         model.faults().add(fault);
@@ -577,7 +577,7 @@ void TestInstrumentModel::countedFaultsWearOff()
 
 void TestInstrumentModel::faultSpecs_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("faultText");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<int>("argument");
     QTest::addColumn<int>("times");
@@ -600,18 +600,18 @@ void TestInstrumentModel::faultSpecs_data()
 
 void TestInstrumentModel::faultSpecs()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, faultText);
     QFETCH(bool, valid);
     QFETCH(int, argument);
     QFETCH(int, times);
     FaultPlan::Fault fault;
     QString error;
-    QCOMPARE(FaultPlan::parse(spec, fault, error), valid);
+    QCOMPARE(FaultPlan::parse(faultText, fault, error), valid);
     if (valid) {
         QCOMPARE(fault.argument, argument);
         QCOMPARE(fault.remaining, times);
     } else {
-        QVERIFY(error.contains(spec));
+        QVERIFY(error.contains(faultText));
     }
 }
 

@@ -74,14 +74,14 @@ struct SimFixture
         platform->withModel(path, fn);
     }
 
-    void fault(const char *spec)
+    void fault(const char *faultText)
     {
         FaultPlan::Fault f;
         QString error;
-        if (FaultPlan::parse(QLatin1String(spec), f, error))
+        if (FaultPlan::parse(QLatin1String(faultText), f, error))
             withModel([&](InstrumentModel &m) { m.faults().add(f); });
         else
-            qWarning() << "bad fault" << spec << error;
+            qWarning() << "bad fault" << faultText << error;
     }
 
     // What the main window does after it opened the link.
