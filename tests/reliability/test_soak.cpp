@@ -49,9 +49,17 @@ public:
     }
     bool started() { return m_process.waitForStarted(kLongWait); }
     void send(const char *line) { m_process.write(line); }
+    // What the simulator said lately (it reports plugging, unplugging and dropped reports).
+    QString recentOutput()
+    {
+        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        m_output = m_output.right(400);
+        return m_output;
+    }
 
 private:
     QProcess m_process;
+    QString m_output;
 };
 
 } // namespace
@@ -108,15 +116,18 @@ void TestSoak::plugStartUpDownloadUnplug()
         getData->click();
         QTRY_VERIFY_WITH_TIMEOUT(!page->isGettingData(), kLongWait);
         const QString where =
-            QStringLiteral("cycle %1: boxes [%2], %3")
+            QStringLiteral("cycle %1: boxes [%2], %3, link %4; simulator said: %5")
                 .arg(cycle)
-                .arg(m_boxes->texts().join(QStringLiteral("; ")), readTime->text());
+                .arg(m_boxes->texts().join(QStringLiteral("; ")), readTime->text(),
+                     window->isLinkOpen() ? QStringLiteral("open") : QStringLiteral("closed"),
+                     sim.recentOutput());
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(where));
         QVERIFY2(page->GetPowerData().size() == kSamples * 2, qPrintable(where));
         QVERIFY2(!page->GetTempData().isEmpty(), qPrintable(where));
         sim.send("unplug\n");
         QTRY_VERIFY_WITH_TIMEOUT(!window->isLinkOpen(), kLongWait);
         QVERIFY(page->GetPowerData().isEmpty());
+        sim.recentOutput();
         // The first cycle sets up what lives for the whole run (the bus watch, caches); the
         // figures count from its end.
         if (cycle == 1)
