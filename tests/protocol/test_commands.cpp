@@ -494,8 +494,10 @@ void TestCommands::failures()
 
     QByteArray badFrameChecksum = c.validReply;
     badFrameChecksum[badFrameChecksum.size() - 1] = char(badFrameChecksum.back() ^ 0x01);
+    // Only block replies carry data at offset 8; the short replies end before it.
     QByteArray badData = c.validReply.chopped(2);
-    badData[8] = char(badData.at(8) ^ 0x01);
+    if (c.dataCount > 0)
+        badData[8] = char(badData.at(8) ^ 0x01);
 
     struct Case
     {

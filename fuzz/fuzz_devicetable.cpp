@@ -1,0 +1,69 @@
+// The device table "meterno" from the fuzzer: read as the program reads it, then every entry
+// looked up and turned into a page profile, a model name and a firmware text as the start-up
+// does. The file is the administrator's, so anything may be in it: garbage, other types
+// (QSettings decodes "@Variant(...)" values), missing keys, gaps.
+
+#include "devicetable.h"
+#include "fuzzsupport.h"
+#include "measurementformat.h"
+#include "pageprofile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using FuzzSupport::check;
+
+namespace {
+
+QTemporaryDir *folder = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    FuzzSupport::quietQt();
+    folder = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/uvm-fuzz-meterno-XXXXXX"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
+{
+    // One name, a new modification time for every input: QSettings caches files by name,
+    // size and time, and two inputs of one size written within the same tick would otherwise
+    // share a cached read. (New names instead would grow that cache on every input.)
+    static qint64 serial = 0;
+    const QString path = folder->filePath(QStringLiteral("meterno"));
+    {
+        QFile file(path);
+        check(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the table can be written");
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+        file.setFileTime(QDateTime::fromSecsSinceEpoch(1000000000 + ++serial),
+                         QFileDevice::FileModificationTime);
+    }
+
+    const DeviceTable table = DeviceTable::loadFile(path);
+    QFile::remove(path);
+    check(table.sourcePath() == path, "a present file is the table's source");
+    for (const DeviceTable::Entry &entry : table.entries()) {
+        check(!entry.meterNo.toString().isEmpty(), "every entry has a meter number");
+        (void)entry.model.toString();
+        const int uiIndex = entry.uiIndex.toInt();
+        (void)entry.isBrightwell.toInt();
+        const std::optional<PageProfile> profile = PageProfile::forIndex(uiIndex);
+        check(profile.has_value() == (uiIndex >= 0 && uiIndex <= 6),
+              "a profile exactly for the indexes 0 to 6");
+        (void)MeasurementFormat::firmwareVersion(35, uiIndex);
+
+        bool ok = false;
+        const qlonglong number = entry.meterNo.toString().trimmed().toLongLong(&ok);
+        if (ok && number >= 0 && number <= qlonglong(0xFFFFFFFFu)) {
+            const std::optional<DeviceTable::Entry> found = table.find(quint32(number));
+            check(found.has_value(), "an entry with a meter number is found by it");
+            check(found->meterNo.toString().trimmed().toLongLong() == number,
+                  "the entry found carries the number looked for");
+        }
+    }
+    return 0;
+}
