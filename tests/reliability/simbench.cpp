@@ -52,11 +52,11 @@ SimBench::~SimBench()
     DeviceTable::setSearchPathsOverride(std::nullopt);
 }
 
-bool SimBench::fault(const QString &spec)
+bool SimBench::fault(const QString &faultText)
 {
     FaultPlan::Fault fault;
     QString error;
-    if (!FaultPlan::parse(spec, fault, error))
+    if (!FaultPlan::parse(faultText, fault, error))
         return false;
     withModel([&fault](InstrumentModel &model) { model.faults().add(fault); });
     return true;

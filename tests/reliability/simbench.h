@@ -39,7 +39,7 @@ public:
     SimBench &operator=(const SimBench &) = delete;
 
     // Adds a fault, as uvmeter-sim takes it; false when the text is not a fault.
-    bool fault(const QString &spec);
+    bool fault(const QString &faultText);
     void clearFaults();
     void withModel(const std::function<void(InstrumentModel &)> &fn);
 

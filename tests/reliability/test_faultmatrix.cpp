@@ -220,18 +220,18 @@ void streamRows(int profile, std::initializer_list<const char *> targets)
         const auto name = [&](const char *kind) {
             return QByteArray(target) + " " + kind + " profile " + QByteArray::number(profile);
         };
-        const auto spec = [&](const char *kind) {
+        const auto faultText = [&](const char *kind) {
             return QStringList{
                 QStringLiteral("%1=%2*1").arg(QLatin1String(target), QLatin1String(kind))};
         };
         // Stray bytes between frames are skipped, and stream frames carry no checked checksum.
-        row(name("garbage"), profile, Download, spec("garbage"), {}, 0, chain);
-        row(name("framecrc"), profile, Download, spec("framecrc"), {}, 0, chain);
+        row(name("garbage"), profile, Download, faultText("garbage"), {}, 0, chain);
+        row(name("framecrc"), profile, Download, faultText("framecrc"), {}, 0, chain);
         // Frames of another function never end the stream: the download times out.
-        row(name("header"), profile, Download, spec("header"), {}, 0, before, true);
-        row(name("error"), profile, Download, spec("error"), {curveError}, 0, before);
-        row(name("fail"), profile, Download, spec("fail"), {curveError}, 0, before);
-        row(name("stall"), profile, Download, spec("stall"), {}, 0, before, true);
+        row(name("header"), profile, Download, faultText("header"), {}, 0, before, true);
+        row(name("error"), profile, Download, faultText("error"), {curveError}, 0, before);
+        row(name("fail"), profile, Download, faultText("fail"), {curveError}, 0, before);
+        row(name("stall"), profile, Download, faultText("stall"), {}, 0, before, true);
     }
 }
 
@@ -328,8 +328,8 @@ void TestFaultMatrix::runCase()
         QVERIFY(!curveOf(before, chainOf(profile).at(0)).isEmpty());
     }
     QCOMPARE(bench.boxes().texts(), QStringList());
-    for (const QString &spec : faults)
-        QVERIFY2(bench.fault(spec), qPrintable(spec));
+    for (const QString &faultText : faults)
+        QVERIFY2(bench.fault(faultText), qPrintable(faultText));
 
     switch (Action(action)) {
     case StartUp:
