@@ -1,14 +1,13 @@
 // The device table "meterno" from the fuzzer: read as the program reads it, then every entry
 // looked up and turned into a page profile, a model name and a firmware text as the start-up
-// does. The file is the administrator's, so anything may be in it: garbage, other types
-// (QSettings decodes "@Variant(...)" values), missing keys, gaps.
+// does. The file is the administrator's, so anything may be in it: garbage, typed values
+// ("@Variant(...)", which must stay text), missing keys, gaps.
 
 #include "devicetable.h"
 #include "fuzzsupport.h"
 #include "measurementformat.h"
 #include "pageprofile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,17 +29,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
 {
-    // One name, a new modification time for every input: QSettings caches files by name,
-    // size and time, and two inputs of one size written within the same tick would otherwise
-    // share a cached read. (New names instead would grow that cache on every input.)
-    static qint64 serial = 0;
     const QString path = folder->filePath(QStringLiteral("meterno"));
     {
         QFile file(path);
         check(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the table can be written");
         file.write(reinterpret_cast<const char *>(data), qint64(size));
-        file.setFileTime(QDateTime::fromSecsSinceEpoch(1000000000 + ++serial),
-                         QFileDevice::FileModificationTime);
     }
 
     const DeviceTable table = DeviceTable::loadFile(path);

@@ -2,11 +2,127 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QHash>
 #include <QStandardPaths>
 
 namespace {
+
+// A table larger than this is not a device table; it is not read at all.
+constexpr qint64 MaximumTableSize = 16 * 1024 * 1024;
+
+int hexValue(char ch)
+{
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    return -1;
+}
+
+// One value of an INI line, unescaped as an INI writer escapes it: surrounding spaces dropped,
+// double quotes keep their content as it stands, backslash escapes (\\ \" \n \t …, \xHHHH,
+// octal \0…) decoded. Commas are part of the text, and nothing is decoded as a typed value.
+QString iniValue(QByteArrayView raw)
+{
+    QByteArray result;      // UTF-8
+    qsizetype keepUpTo = 0; // trailing spaces outside quotes are dropped down to here
+    bool quoted = false;
+    qsizetype i = 0;
+    while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t'))
+        ++i;
+    while (i < raw.size()) {
+        const char ch = raw[i++];
+        if (ch == '"') {
+            quoted = !quoted;
+            keepUpTo = result.size();
+        } else if (ch == '\\' && i < raw.size()) {
+            const char code = raw[i++];
+            static const char simple[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
+                                             {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
+                                             {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+            bool done = false;
+            for (const auto &pair : simple) {
+                if (code == pair[0]) {
+                    result += pair[1];
+                    done = true;
+                    break;
+                }
+            }
+            if (!done && code == 'x') {
+                char16_t value = 0;
+                while (i < raw.size() && hexValue(raw[i]) >= 0)
+                    value = char16_t((value << 4) | hexValue(raw[i++]));
+                result += QString(QChar(value)).toUtf8();
+            } else if (!done && code >= '0' && code <= '7') {
+                char16_t value = char16_t(code - '0');
+                while (i < raw.size() && raw[i] >= '0' && raw[i] <= '7')
+                    value = char16_t((value << 3) | (raw[i++] - '0'));
+                result += QString(QChar(value)).toUtf8();
+            }
+            keepUpTo = result.size();
+        } else {
+            result += ch;
+            if (quoted || (ch != ' ' && ch != '\t'))
+                keepUpTo = result.size();
+        }
+    }
+    result.truncate(keepUpTo);
+    return QString::fromUtf8(result);
+}
+
+// The "[Group]" / "Key=Value" pairs of an INI text as "Group/Key" → value; a later value for the
+// same key replaces an earlier one. Lines starting with ';' or '#' are comments; a backslash at
+// the end of a line continues the value on the next line.
+QHash<QString, QString> readIni(const QByteArray &text)
+{
+    QHash<QString, QString> values;
+    QString group;
+    QByteArray line;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        // One logical line, joined over backslash-newline continuations.
+        line.clear();
+        for (;;) {
+            qsizetype end = pos;
+            while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+                ++end;
+            line += QByteArrayView(text).sliced(pos, end - pos);
+            pos = end;
+            if (pos < text.size()) {
+                const char first = text[pos++];
+                if (pos < text.size() && (text[pos] == '\n' || text[pos] == '\r') &&
+                    text[pos] != first)
+                    ++pos;
+            }
+            if (line.endsWith('\\') && !line.endsWith("\\\\") && pos < text.size()) {
+                line.chop(1);
+                continue;
+            }
+            break;
+        }
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(';') || trimmed.startsWith('#'))
+            continue;
+        if (trimmed.startsWith('[')) {
+            const qsizetype close = trimmed.indexOf(']');
+            group = QString::fromUtf8(trimmed.mid(1, close < 0 ? -1 : close - 1)).trimmed();
+            continue;
+        }
+        const qsizetype equals = trimmed.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const QString key = QString::fromUtf8(trimmed.left(equals)).trimmed();
+        if (key.isEmpty())
+            continue;
+        values.insert(group.isEmpty() ? key : group + QLatin1Char('/') + key,
+                      iniValue(QByteArrayView(trimmed).sliced(equals + 1)));
+    }
+    return values;
+}
 
 std::optional<QStringList> &searchPathsOverride()
 {
@@ -38,16 +154,33 @@ DeviceTable DeviceTable::loadFile(const QString &path)
     if (!info.isFile())
         return table;
     table.m_sourcePath = path;
-    QSettings settings(path, QSettings::IniFormat);
+    // The table is read as text. A general settings reader would also decode typed values
+    // ("@Variant(…)") from the file's bytes, and such a value can ask for gigabytes of memory or
+    // for an image to be built; the table has no use for either.
+    QFile file(path);
+    if (info.size() > MaximumTableSize) {
+        qWarning("device table %s not read: %lld bytes is too large", qPrintable(path),
+                 info.size());
+        return table;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("device table %s not read: %s", qPrintable(path), qPrintable(file.errorString()));
+        return table;
+    }
+    const QHash<QString, QString> values = readIni(file.read(MaximumTableSize));
+    const auto value = [&values](const QString &group, const char *key) {
+        const auto found = values.constFind(group + QLatin1Char('/') + QLatin1String(key));
+        return found == values.cend() ? QVariant() : QVariant(*found);
+    };
     for (int n = 1;; ++n) {
         const QString group = QStringLiteral("Device%1").arg(n);
-        if (settings.value(group + QStringLiteral("/MeterNo")).toString().isEmpty())
-            break;
         Entry entry;
-        entry.isBrightwell = settings.value(group + QStringLiteral("/IsBrightwell"));
-        entry.uiIndex = settings.value(group + QStringLiteral("/UIIndex"));
-        entry.model = settings.value(group + QStringLiteral("/Model"));
-        entry.meterNo = settings.value(group + QStringLiteral("/MeterNo"));
+        entry.meterNo = value(group, "MeterNo");
+        if (entry.meterNo.toString().isEmpty())
+            break;
+        entry.isBrightwell = value(group, "IsBrightwell");
+        entry.uiIndex = value(group, "UIIndex");
+        entry.model = value(group, "Model");
         table.m_entries.append(entry);
     }
     return table;

@@ -35,6 +35,8 @@ private slots:
     void unitConversions();
     void deviceTableReadsGroupsInOrderUntilFirstGap();
     void deviceTableSurvivesBadFiles();
+    void deviceTableReadsIniText_data();
+    void deviceTableReadsIniText();
     void deviceTableSearchOrder();
 
 private:
@@ -351,8 +353,64 @@ void TestFormats::deviceTableSurvivesBadFiles()
         writeFile(dir, QStringLiteral("odd"),
                   "[Device1]\nMeterNo=7\nUIIndex=x\nIsBrightwell=99999999999\n"
                   "[Device2]\nMeterNo=1, 2\n"));
-    QCOMPARE(odd.entries().size(), 1);
+    QCOMPARE(odd.entries().size(), 2);
     QCOMPARE(odd.find(7)->uiIndex.toInt(), 0);
+    QVERIFY(!odd.find(1) && !odd.find(2));
+
+    // Typed values are text, never decoded: a list claiming billions of items, an image, a date.
+    const DeviceTable typed = DeviceTable::loadFile(writeFile(
+        dir, QStringLiteral("typed"),
+        "[Device1]\nMeterNo=@Variant(\\0\\0\\0\\x12\\0\\xde\\xde\\xde\\xde)\n"
+        "Model=@Variant(\\0\\0\\0\\x41\\0\\xde\\xde)\n"
+        "[Device2]\nMeterNo=\"@Variant(\\0\\0\\0\\x9\\0\\xde\\xde\\xde\\xde)\", @Rect(1 2 3 4)\n"
+        "UIIndex=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n"));
+    QCOMPARE(typed.entries().size(), 2);
+    QVERIFY(typed.entries().at(0).model.toString().startsWith(QStringLiteral("@Variant(")));
+    QCOMPARE(typed.entries().at(1).uiIndex.toInt(), 0);
+
+    // Larger than any table: not read.
+    QFile huge(dir.filePath(QStringLiteral("huge")));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.write("[Device1]\nMeterNo=7\n") > 0);
+    QVERIFY(huge.resize(64 * 1024 * 1024));
+    huge.close();
+    QVERIFY(DeviceTable::loadFile(huge.fileName()).isEmpty());
+}
+
+void TestFormats::deviceTableReadsIniText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("model");
+
+    QTest::newRow("plain") << QByteArray("Model=UVM-S10") << QStringLiteral("UVM-S10");
+    QTest::newRow("spaces around")
+        << QByteArray("  Model =  UVM S10  \t") << QStringLiteral("UVM S10");
+    QTest::newRow("quoted keeps spaces and commas")
+        << QByteArray("Model=\" UVM, rev B \"") << QStringLiteral(" UVM, rev B ");
+    QTest::newRow("unquoted comma is text")
+        << QByteArray("Model=UVM, rev B") << QStringLiteral("UVM, rev B");
+    QTest::newRow("escapes") << QByteArray("Model=a\\\\b\\\"c\\x4e2d\\101")
+                             << QStringLiteral("a\\b\"c\u4e2dA");
+    QTest::newRow("UTF-8") << QByteArray("Model=\xe7\xb4\xab\xe5\xa4\x96")
+                           << QStringLiteral("\u7d2b\u5916");
+    QTest::newRow("continued line")
+        << QByteArray("Model=UVM-\\\r\nS10") << QStringLiteral("UVM-S10");
+    QTest::newRow("comments and CR line ends")
+        << QByteArray("; a comment\r# another\rModel=UVM\r") << QStringLiteral("UVM");
+    QTest::newRow("last one wins") << QByteArray("Model=A\nModel=B") << QStringLiteral("B");
+    QTest::newRow("typed value stays text")
+        << QByteArray("Model=@ByteArray(S10)") << QStringLiteral("@ByteArray(S10)");
+}
+
+void TestFormats::deviceTableReadsIniText()
+{
+    QFETCH(QByteArray, text);
+    QTemporaryDir dir;
+    const DeviceTable table = DeviceTable::loadFile(writeFile(
+        dir, QStringLiteral("meterno"), "[Device1]\nMeterNo = 2100 \n" + text + "\n[Device2]\n"));
+    QCOMPARE(table.entries().size(), 1);
+    QVERIFY(table.find(2100));
+    QTEST(table.entries().at(0).model.toString(), "model");
 }
 
 void TestFormats::deviceTableSearchOrder()
