@@ -241,10 +241,12 @@ bool BusDevice::deliver(Connection &connection, qint64 now, bool &blocked, bool 
         if (!full) {
             const ssize_t n = ::send(connection.fd, step.report.constData(),
                                      size_t(step.report.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            // Only a hang-up means the host is gone; a kernel short of buffers under load is a
+            // full queue for the moment, as a busy USB host would be.
+            if (n < 0 && (errno == EPIPE || errno == ECONNRESET || errno == ENOTCONN))
+                return false;
+            if (n < 0)
                 full = true;
-            else if (n < 0 && errno != EINTR)
-                return false; // the host is gone
         }
         if (full) {
             if (!paced) {

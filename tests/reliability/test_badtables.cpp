@@ -59,11 +59,12 @@ void TestBadTables::startUpOnABadTable_data()
     QTest::newRow("huge: an 8 MB value")
         << group(1, "MeterNo=2101\nModel=" + QByteArray(8 * 1024 * 1024, 'x') + "\nUIIndex=1") << 1
         << QStringList();
+    // Typed values are read as the text they are: no entry carries the meter number 2101.
     QTest::newRow("wrong types")
         << group(1, "MeterNo=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5QDate)\nUIIndex=@Rect(1 2 3 4)") +
                group(2, "MeterNo=@ByteArray(2101)\nModel=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x9)\n"
                         "UIIndex=@Point(1 1)\nIsBrightwell=@Size(2 2)")
-        << 0 << QStringList();
+        << 0 << QStringList{meterFail};
     QTest::newRow("profile as words")
         << group(1, "MeterNo=2101\nModel=UVM\nUIIndex=one") << 0 << QStringList();
     QTest::newRow("profile out of range")
