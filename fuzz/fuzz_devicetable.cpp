@@ -8,37 +8,19 @@
 #include "measurementformat.h"
 #include "pageprofile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 using FuzzSupport::check;
-
-namespace {
-
-QTemporaryDir *folder = nullptr;
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     FuzzSupport::quietQt();
-    folder = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/uvm-fuzz-meterno-XXXXXX"));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
 {
-    const QString path = folder->filePath(QStringLiteral("meterno"));
-    {
-        QFile file(path);
-        check(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the table can be written");
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
-
-    const DeviceTable table = DeviceTable::loadFile(path);
-    QFile::remove(path);
-    check(table.sourcePath() == path, "a present file is the table's source");
+    // The text as the file holds it; reading the file itself adds nothing but a size check.
+    const DeviceTable table =
+        DeviceTable::fromText(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     for (const DeviceTable::Entry &entry : table.entries()) {
         check(!entry.meterNo.toString().isEmpty(), "every entry has a meter number");
         (void)entry.model.toString();

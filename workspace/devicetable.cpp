@@ -167,7 +167,15 @@ DeviceTable DeviceTable::loadFile(const QString &path)
         qWarning("device table %s not read: %s", qPrintable(path), qPrintable(file.errorString()));
         return table;
     }
-    const QHash<QString, QString> values = readIni(file.read(MaximumTableSize));
+    table = fromText(file.read(MaximumTableSize));
+    table.m_sourcePath = path;
+    return table;
+}
+
+DeviceTable DeviceTable::fromText(const QByteArray &text)
+{
+    DeviceTable table;
+    const QHash<QString, QString> values = readIni(text);
     const auto value = [&values](const QString &group, const char *key) {
         const auto found = values.constFind(group + QLatin1Char('/') + QLatin1String(key));
         return found == values.cend() ? QVariant() : QVariant(*found);

@@ -27,6 +27,8 @@ public:
     // Reads one file. Groups "Device1", "Device2", … are read in order until the first whose
     // MeterNo is empty; a missing or unreadable file gives an empty table.
     static DeviceTable loadFile(const QString &path);
+    // The table in a file's text (UTF-8 INI); the source path stays empty.
+    static DeviceTable fromText(const QByteArray &text);
 
     // Where "meterno" is looked for, first match wins: beside the program, then the XDG
     // configuration directories (where an administrator places a site table), then the
