@@ -8,12 +8,11 @@
 #include "messagehelper.h"
 #include "processfigures.h"
 #include "producepage.h"
+#include "simulatorprocess.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,42 +24,6 @@ namespace {
 constexpr int kLongWait = 30000;
 // Samples per power curve of the simulated measurement: a short pass keeps a cycle quick.
 constexpr int kSamples = 200;
-
-// uvmeter-sim, started pulled out, plugged and unplugged through its standard input.
-class Simulator
-{
-public:
-    Simulator(const QString &bus, const QStringList &options)
-    {
-        m_process.setProgram(QCoreApplication::applicationDirPath() +
-                             QStringLiteral("/uvmeter-sim"));
-        m_process.setArguments(QStringList{QStringLiteral("--bus"), bus} + options);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-    }
-    ~Simulator()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.write("quit\n");
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool started() { return m_process.waitForStarted(kLongWait); }
-    void send(const char *line) { m_process.write(line); }
-    // What the simulator said lately (it reports plugging, unplugging and dropped reports).
-    QString recentOutput()
-    {
-        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-        m_output = m_output.right(400);
-        return m_output;
-    }
-
-private:
-    QProcess m_process;
-    QString m_output;
-};
 
 } // namespace
 
@@ -101,15 +64,15 @@ void TestSoak::plugStartUpDownloadUnplug()
 
     // A single-channel instrument with temperature: a start-up with identification, version
     // and configuration read, and a download of two streams.
-    Simulator sim(m_bus.path(), {"--profile", "1", "--samples", QString::number(kSamples),
-                                 "--unplugged", "--pacing-us", "0"});
+    SimulatorProcess sim(m_bus.path(), {"--profile", "1", "--samples", QString::number(kSamples),
+                                        "--unplugged", "--pacing-us", "0"});
     QVERIFY(sim.started());
 
     ProcessFigures first;
     QElapsedTimer clock;
     clock.start();
     for (int cycle = 1; cycle <= cycles; ++cycle) {
-        sim.send("plug\n");
+        sim.command("plug");
         QTRY_VERIFY_WITH_TIMEOUT(window->isLinkOpen(), kLongWait);
         QTRY_VERIFY_WITH_TIMEOUT(!firmware->text().isEmpty(), kLongWait);
         QCOMPARE(page->uiIndex, 1);
@@ -124,7 +87,7 @@ void TestSoak::plugStartUpDownloadUnplug()
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(where));
         QVERIFY2(page->GetPowerData().size() == kSamples * 2, qPrintable(where));
         QVERIFY2(!page->GetTempData().isEmpty(), qPrintable(where));
-        sim.send("unplug\n");
+        sim.command("unplug");
         QTRY_VERIFY_WITH_TIMEOUT(!window->isLinkOpen(), kLongWait);
         QVERIFY(page->GetPowerData().isEmpty());
         sim.recentOutput();

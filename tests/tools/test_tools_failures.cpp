@@ -177,7 +177,7 @@ void TestToolsFailures::everyFailureHasItsStatusAndLine()
     struct Running
     {
         QTemporaryDir bus;
-        std::unique_ptr<Simulator> simulator;
+        std::unique_ptr<SimulatorProcess> simulator;
         std::unique_ptr<HidBusPlatform> platform;
         std::unique_ptr<HidPlatform::Handle> held;
         std::unique_ptr<Uvmeter> uvmeter;
@@ -187,7 +187,7 @@ void TestToolsFailures::everyFailureHasItsStatusAndLine()
         auto r = std::make_unique<Running>();
         QVERIFY(r->bus.isValid());
         if (!c.simulator.isEmpty())
-            r->simulator = std::make_unique<Simulator>(r->bus.path(), c.simulator);
+            r->simulator = std::make_unique<SimulatorProcess>(r->bus.path(), c.simulator);
         running.push_back(std::move(r));
     }
     for (size_t i = 0; i < running.size(); ++i) {

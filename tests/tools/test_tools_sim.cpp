@@ -181,8 +181,8 @@ void TestToolsSim::downloadMatchesPage()
     QFETCH(QByteArray, warning);
 
     const QString bus = m_bus->path();
-    Simulator sim(bus, {"--profile", QString::number(profile), "--samples",
-                        QString::number(kSamples), "--pacing-us", "0"});
+    SimulatorProcess sim(bus, {"--profile", QString::number(profile), "--samples",
+                               QString::number(kSamples), "--pacing-us", "0"});
     QVERIFY(sim.waitFor(QStringLiteral("plugged")));
     if (!settings.isEmpty()) {
         const Result set = run(bus, QStringList{"config", "set"} + settings);
@@ -275,8 +275,8 @@ void TestToolsSim::downloadMatchesPage()
 void TestToolsSim::csvAndXlsxReadBack()
 {
     const QString bus = m_bus->path();
-    Simulator sim(bus,
-                  {"--profile", "6", "--samples", QString::number(kSamples), "--pacing-us", "0"});
+    SimulatorProcess sim(
+        bus, {"--profile", "6", "--samples", QString::number(kSamples), "--pacing-us", "0"});
     QVERIFY(sim.waitFor(QStringLiteral("plugged")));
     QCOMPARE(run(bus, {"config", "set", "bands=UVA,UVC", "unit=W/m2"}).exitCode, 0);
 
@@ -383,8 +383,8 @@ void TestToolsSim::csvAndXlsxReadBack()
 void TestToolsSim::listAndSelection()
 {
     const QString bus = m_bus->path();
-    Simulator single(bus, {"--profile", "1", "--pacing-us", "0"});
-    Simulator fourBand(bus, {"--profile", "6", "--pacing-us", "0"});
+    SimulatorProcess single(bus, {"--profile", "1", "--pacing-us", "0"});
+    SimulatorProcess fourBand(bus, {"--profile", "6", "--pacing-us", "0"});
     QVERIFY(single.waitFor(QStringLiteral("plugged")));
     QVERIFY(fourBand.waitFor(QStringLiteral("plugged")));
 
@@ -438,7 +438,8 @@ void TestToolsSim::damagedBlockRepaired()
     // The panel shows its defaults when the block's own checksum is wrong, and a write puts a
     // sound block back; so does config set, with a warning.
     const QString bus = m_bus->path();
-    Simulator sim(bus, {"--profile", "0", "--pacing-us", "0", "--fault", "config-read=datacrc*1"});
+    SimulatorProcess sim(
+        bus, {"--profile", "0", "--pacing-us", "0", "--fault", "config-read=datacrc*1"});
     QVERIFY(sim.waitFor(QStringLiteral("plugged")));
     const Result set = run(bus, {"config", "set", "trigger-mode=auto", "trigger-power=2.5"});
     QCOMPARE(set.exitCode, 0);
@@ -457,7 +458,7 @@ void TestToolsSim::damagedBlockRepaired()
 void TestToolsSim::progressOnTerminalOnly()
 {
     const QString bus = m_bus->path();
-    Simulator sim(bus, {"--profile", "0", "--samples", "500", "--pacing-us", "0"});
+    SimulatorProcess sim(bus, {"--profile", "0", "--samples", "500", "--pacing-us", "0"});
     QVERIFY(sim.waitFor(QStringLiteral("plugged")));
     QTemporaryDir files;
     const QString out = files.filePath(QStringLiteral("pass.json"));

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "simulatorprocess.h"
+
 #include <memory>
 
 // uvmeter-sim and uvmeter as separate programs on a virtual HID bus in a temporary directory,
@@ -22,52 +24,6 @@ inline QString program(const char *name)
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
 }
-
-// One simulated instrument on a bus; pulled out and stopped when destroyed.
-class Simulator
-{
-public:
-    Simulator(const QString &bus, const QStringList &options)
-    {
-        m_process.setProgram(program("uvmeter-sim"));
-        m_process.setArguments(QStringList{QStringLiteral("--bus"), bus} + options);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-    }
-    ~Simulator()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.write("quit\n");
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    Simulator(const Simulator &) = delete;
-    Simulator &operator=(const Simulator &) = delete;
-
-    // Waits for a line of the simulator's output that starts with prefix.
-    bool waitFor(const QString &prefix)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < kLongWait) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                if (line.startsWith(prefix))
-                    return true;
-            }
-            if (m_process.state() == QProcess::NotRunning)
-                return false;
-            m_process.waitForReadyRead(50);
-        }
-        return false;
-    }
-    void command(const QByteArray &line) { m_process.write(line + '\n'); }
-
-private:
-    QProcess m_process;
-};
 
 struct Result
 {
@@ -99,7 +55,10 @@ public:
     Result finish()
     {
         Result result;
-        result.finished = m_process.waitForFinished(kLongWait);
+        // It may have ended already while events were processed (waiting for a simulator).
+        result.finished = m_process.state() == QProcess::NotRunning
+                              ? m_process.error() != QProcess::FailedToStart
+                              : m_process.waitForFinished(kLongWait);
         if (!result.finished)
             m_process.kill();
         result.exitCode =

@@ -5,11 +5,9 @@
 #include "mainwindow.h"
 #include "messagehelper.h"
 #include "producepage.h"
+#include "simulatorprocess.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -20,51 +18,6 @@
 namespace {
 
 constexpr int kLongWait = 30000;
-
-class Simulator
-{
-public:
-    Simulator(const QString &bus, const QStringList &options)
-    {
-        m_process.setProgram(QCoreApplication::applicationDirPath() +
-                             QStringLiteral("/uvmeter-sim"));
-        m_process.setArguments(QStringList{QStringLiteral("--bus"), bus} + options);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-    }
-    ~Simulator()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.write("quit\n");
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    // Waits for a line of the simulator's output that starts with prefix.
-    bool waitFor(const QString &prefix)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < kLongWait) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                m_output.append(line);
-                if (line.startsWith(prefix))
-                    return true;
-            }
-            if (m_process.state() == QProcess::NotRunning)
-                return false;
-            QTest::qWait(20);
-        }
-        return false;
-    }
-    QStringList output() const { return m_output; }
-
-private:
-    QProcess m_process;
-    QStringList m_output;
-};
 
 } // namespace
 
@@ -100,8 +53,8 @@ void TestWorkspaceBus::pulledOutMidDownloadThenAnotherInstrument()
 
     {
         // A four-band instrument at line rate whose UVB stream is cut by pulling it out halfway.
-        Simulator first(m_bus.path(),
-                        {"--profile", "6", "--samples", "20000", "--fault", "uvb=unplug"});
+        SimulatorProcess first(m_bus.path(),
+                               {"--profile", "6", "--samples", "20000", "--fault", "uvb=unplug"});
         QVERIFY(first.waitFor(QStringLiteral("plugged")));
         QTRY_VERIFY_WITH_TIMEOUT(window->isLinkOpen(), kLongWait);
         QTRY_COMPARE_WITH_TIMEOUT(page->uiIndex, 6, kLongWait);
@@ -118,7 +71,7 @@ void TestWorkspaceBus::pulledOutMidDownloadThenAnotherInstrument()
     }
 
     // Another instrument, single channel with temperature, downloads in full.
-    Simulator second(m_bus.path(), {"--profile", "1", "--samples", "3000"});
+    SimulatorProcess second(m_bus.path(), {"--profile", "1", "--samples", "3000"});
     QVERIFY(second.waitFor(QStringLiteral("plugged")));
     QTRY_VERIFY_WITH_TIMEOUT(window->isLinkOpen(), kLongWait);
     QTRY_COMPARE_WITH_TIMEOUT(page->uiIndex, 1, kLongWait);
