@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reporttexts.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,7 +25,6 @@ struct ReportData
     void resetHeader();
 
     QString deviceText; // device name followed by " UV Energy Meter"
-    QString serialText;
     QString company = placeholder();
     QString reportDate = placeholder();
     QString machineNo = placeholder();
@@ -39,19 +40,8 @@ struct ReportData
     QByteArray uvvSamples;
     QByteArray temperatureSamples;
 
-    // Result texts as the measurement page displayed them.
-    QString maxPowerText;
-    QString energyText;
-    QString uvaMaxPowerText;
-    QString uvaEnergyText;
-    QString uvbMaxPowerText;
-    QString uvbEnergyText;
-    QString uvcMaxPowerText;
-    QString uvcEnergyText;
-    QString uvvMaxPowerText;
-    QString uvvEnergyText;
-    QString maxTemperatureText;
-    QString timeText;
+    // Device and result texts as the measurement page displayed them.
+    ReportTexts texts;
 
     // Extremes of the plotted curves, in the plotted unit; empty when a plot got no point.
     std::optional<double> powerMax;

@@ -194,7 +194,7 @@ QString ReportHtml::build(const ReportData &data, const QString &powerImage,
     html += QStringLiteral("<tr>") + labelCell(w.header[0], QObject::tr("Device: ")) +
             lineCell(w.header[1], cellText(data.deviceText)) + labelCell(w.header[2], QString()) +
             labelCell(w.header[3], QObject::tr("SN:")) +
-            lineCell(w.header[4], cellText(data.serialText)) + QStringLiteral("</tr>");
+            lineCell(w.header[4], cellText(data.texts.serialText)) + QStringLiteral("</tr>");
     html += QStringLiteral("<tr>") + labelCell(w.header[0], QObject::tr("Machine No:")) +
             lineCell(w.header[1], cellText(data.machineNo)) + labelCell(w.header[2], QString()) +
             labelCell(w.header[3], QObject::tr("Date:")) +
@@ -212,8 +212,8 @@ QString ReportHtml::build(const ReportData &data, const QString &powerImage,
             labelCell(12, QObject::tr("Unit")) + QStringLiteral("</tr>");
 
     if (!data.powerSamples.isEmpty()) {
-        html += valueRow(QObject::tr("Power(Max)"), data.maxPowerText, milliWatt,
-                         QObject::tr("Energy"), data.energyText, milliJoule);
+        html += valueRow(QObject::tr("Power(Max)"), data.texts.maxPowerText, milliWatt,
+                         QObject::tr("Energy"), data.texts.energyText, milliJoule);
     }
     QString powerUnit;
     QString energyUnit;
@@ -234,27 +234,27 @@ QString ReportHtml::build(const ReportData &data, const QString &powerImage,
             powerItem = QObject::tr("UVAPower(Max)");
             energyItem = QObject::tr("UVAEnergy");
         }
-        html += valueRow(powerItem, data.uvaMaxPowerText, uvaPowerUnit, energyItem,
-                         data.uvaEnergyText, uvaEnergyUnit);
+        html += valueRow(powerItem, data.texts.uvaMaxPowerText, uvaPowerUnit, energyItem,
+                         data.texts.uvaEnergyText, uvaEnergyUnit);
     }
     if (!data.uvbSamples.isEmpty()) {
-        html += valueRow(QObject::tr("UVBPower(Max)"), data.uvbMaxPowerText, powerUnit,
-                         QObject::tr("UVBEnergy"), data.uvbEnergyText, energyUnit);
+        html += valueRow(QObject::tr("UVBPower(Max)"), data.texts.uvbMaxPowerText, powerUnit,
+                         QObject::tr("UVBEnergy"), data.texts.uvbEnergyText, energyUnit);
     }
     if (!data.uvcSamples.isEmpty()) {
-        html += valueRow(QObject::tr("UVCPower(Max)"), data.uvcMaxPowerText, powerUnit,
-                         QObject::tr("UVCEnergy"), data.uvcEnergyText, energyUnit);
+        html += valueRow(QObject::tr("UVCPower(Max)"), data.texts.uvcMaxPowerText, powerUnit,
+                         QObject::tr("UVCEnergy"), data.texts.uvcEnergyText, energyUnit);
     }
     if (!data.uvvSamples.isEmpty()) {
-        html += valueRow(QObject::tr("UVVPower(Max)"), data.uvvMaxPowerText, powerUnit,
-                         QObject::tr("UVVEnergy"), data.uvvEnergyText, energyUnit);
+        html += valueRow(QObject::tr("UVVPower(Max)"), data.texts.uvvMaxPowerText, powerUnit,
+                         QObject::tr("UVVEnergy"), data.texts.uvvEnergyText, energyUnit);
     }
 
     html += QStringLiteral("<tr>") + labelCell(26, QObject::tr("Time")) +
-            labelCell(12, cellText(data.timeText)) + labelCell(12, QStringLiteral("S"));
+            labelCell(12, cellText(data.texts.timeText)) + labelCell(12, QStringLiteral("S"));
     if (data.temperatureShown) {
         html += labelCell(26, QObject::tr("Temperature(Max)")) +
-                labelCell(12, cellText(data.maxTemperatureText)) +
+                labelCell(12, cellText(data.texts.maxTemperatureText)) +
                 labelCell(12, QStringLiteral("<sup>o</sup>C"));
     }
     html += QStringLiteral("</tr>");

@@ -206,7 +206,7 @@ void ReportPage::printReport(const QString &html)
 void ReportPage::on_Informationbtn_clicked()
 {
     auto *information = new InformationPage(this);
-    information->fill(m_data.deviceText, m_data.serialText, QDate::currentDate());
+    information->fill(m_data.deviceText, m_data.texts.serialText, QDate::currentDate());
     information->show();
     information->raise();
     information->activateWindow();

@@ -574,30 +574,10 @@ void ProducePage::on_pushButton_printReport_clicked()
 
 void ProducePage::refreshReportTexts()
 {
-    ReportTexts &r = reportTexts;
-    const bool band6 = uiIndex == 6;
-    r.deviceNameText = ui->lineEdit_deviceName->text();
-    r.serialText = ui->lineEdit_serialNo->text();
-    if (temperatureShown)
-        r.maxTemperatureText = band6 ? ui->lineEdit_data2MaxTemperature->text()
-                                     : ui->lineEdit_data1MaxTemperature->text();
-    r.timeText = band6 ? ui->lineEdit_data2Time->text() : ui->lineEdit_data1Time->text();
-    r.maxPowerText = ui->lineEdit_maxUVPower->text();
-    r.energyText = ui->lineEdit_UVEnergy->text();
-    if (uiIndex == 4 || uiIndex == 5) {
-        r.uvaMaxPowerText = ui->lineEdit_maxUVPower->text();
-        r.uvaEnergyText = ui->lineEdit_UVEnergy->text();
-    } else if (band6) {
-        r.uvaMaxPowerText = ui->lineEdit_UVAMaxPower->text();
-        r.uvaEnergyText = ui->lineEdit_UVAEnergy->text();
-    } else {
-        r.uvaMaxPowerText.clear();
-        r.uvaEnergyText.clear();
-    }
-    r.uvbMaxPowerText = ui->lineEdit_UVBMaxPower->text();
-    r.uvbEnergyText = ui->lineEdit_UVBEnergy->text();
-    r.uvcMaxPowerText = ui->lineEdit_UVCMaxPower->text();
-    r.uvcEnergyText = ui->lineEdit_UVCEnergy->text();
-    r.uvvMaxPowerText = ui->lineEdit_UVVMaxPower->text();
-    r.uvvEnergyText = ui->lineEdit_UVVEnergy->text();
+    reportTexts.refresh(
+        [this](const QString &objectName) {
+            const QLineEdit *field = findChild<QLineEdit *>(objectName);
+            return field ? field->text() : QString();
+        },
+        uiIndex, temperatureShown);
 }

@@ -327,15 +327,15 @@ void TestReport::reportTextsBySource()
     snap.chineseUi = profile == 5;
     ReportData data;
     data.uiIndex = profile;
-    data.maxTemperatureText = "kept";
+    data.texts.maxTemperatureText = "kept";
     data.loadMeasurement(snap);
     QCOMPARE(data.deviceText, QStringLiteral("Kestrel-%1 UV Energy Meter").arg(profile));
-    QCOMPARE(data.serialText, QStringLiteral("SN-00%1").arg(profile));
-    QCOMPARE(data.uvaMaxPowerText, uvaMax);
-    QCOMPARE(data.maxTemperatureText, maxTemperature);
-    QCOMPARE(data.timeText, time);
-    QCOMPARE(data.maxPowerText, snap.field("lineEdit_maxUVPower"));
-    QCOMPARE(data.uvvEnergyText, snap.field("lineEdit_UVVEnergy"));
+    QCOMPARE(data.texts.serialText, QStringLiteral("SN-00%1").arg(profile));
+    QCOMPARE(data.texts.uvaMaxPowerText, uvaMax);
+    QCOMPARE(data.texts.maxTemperatureText, maxTemperature);
+    QCOMPARE(data.texts.timeText, time);
+    QCOMPARE(data.texts.maxPowerText, snap.field("lineEdit_maxUVPower"));
+    QCOMPARE(data.texts.uvvEnergyText, snap.field("lineEdit_UVVEnergy"));
     QCOMPARE(data.temperatureShown, snap.temperatureShown);
     QCOMPARE(data.oneDecimal, snap.oneDecimal);
     QCOMPARE(data.chineseUi, snap.chineseUi);
@@ -439,7 +439,7 @@ void TestReport::emptyBandGivesNoRow()
     MeasurementSnapshot snap = measurementOf(6);
     snap.uvcSamples.clear();
     const ReportData data = reportOf(snap);
-    QVERIFY(!data.uvcMaxPowerText.isEmpty());
+    QVERIFY(!data.texts.uvcMaxPowerText.isEmpty());
     const QString html = htmlOf(data);
     QVERIFY(!html.contains("UVCPower(Max)"));
     QVERIFY(html.contains("UVBPower(Max)"));
@@ -798,7 +798,7 @@ void TestReport::hiddenReportIsReused()
     m.snap->fields.insert("lineEdit_maxUVPower", "99");
     QCOMPARE(ReportActions::showReport(&parent, m.provider()), report.data());
     QVERIFY(report->isVisible());
-    QCOMPARE(report->reportData().maxPowerText, QStringLiteral("99"));
+    QCOMPARE(report->reportData().texts.maxPowerText, QStringLiteral("99"));
     QCOMPARE(report->reportData().company, QStringLiteral("&nbsp;"));
 
     // Another profile cannot reuse it; the stale hidden report goes.
