@@ -10,7 +10,6 @@ namespace {
 constexpr quint8 StartByte = 0xAB;
 constexpr quint8 FailureCode = 0xC2;
 constexpr int HeaderLength = 8;
-constexpr int ChecksumLength = 2;
 
 } // namespace
 

@@ -465,7 +465,23 @@ MaybeFailure UvmeterTool::configSet()
         failure->message += QStringLiteral("; the configuration was written");
         return *failure;
     }
-    printConfiguration(std::get<ConfigurationSettings>(reread));
+    const ConfigurationSettings &held = std::get<ConfigurationSettings>(reread);
+    // The instrument keeps the trigger power in its own steps (whole numbers of the unit, or
+    // coarser); a value between two steps is held as the lower one, which the user should know.
+    for (const ConfigurationSettings::Assignment &assignment : m_line.assignments) {
+        if (assignment.key != QLatin1String("trigger-power"))
+            continue;
+        for (const ConfigurationSettings::Entry &entry : held.entries()) {
+            bool askedOk = false;
+            bool heldOk = false;
+            const double asked = assignment.value.trimmed().toDouble(&askedOk);
+            const double now = entry.value.toDouble(&heldOk);
+            if (entry.key == assignment.key && askedOk && heldOk && asked != now)
+                warn(QStringLiteral("trigger-power %1 %2 is held as %3 %2, the instrument's step")
+                         .arg(assignment.value.trimmed(), held.triggerPowerUnit(), entry.value));
+        }
+    }
+    printConfiguration(held);
     return std::nullopt;
 }
 

@@ -76,6 +76,7 @@ private slots:
     void init();
     void downloadMatchesPage_data();
     void downloadMatchesPage();
+    void triggerPowerBetweenSteps();
     void csvAndXlsxReadBack();
     void listAndSelection();
     void damagedBlockRepaired();
@@ -270,6 +271,24 @@ void TestToolsSim::downloadMatchesPage()
                                      : kSamples);
     }
     QCOMPARE(curveNames, curves);
+}
+
+void TestToolsSim::triggerPowerBetweenSteps()
+{
+    // In W/m² the four-band instrument holds whole numbers: 2.5 is held as 2, and said so.
+    const QString bus = m_bus->path();
+    SimulatorProcess sim(bus, {"--profile", "6", "--pacing-us", "0"});
+    QVERIFY(sim.waitFor(QStringLiteral("plugged")));
+    const Result set =
+        run(bus, {"config", "set", "unit=W/m2", "trigger-mode=auto", "trigger-power=2.5"});
+    QVERIFY2(set.exitCode == 0, set.err.constData());
+    QCOMPARE(set.errorLines(),
+             QStringList{"uvmeter: warning: trigger-power 2.5 W/m² is held as 2 W/m², the "
+                         "instrument's step"});
+    const Result exact = run(bus, {"config", "set", "trigger-power=3"});
+    QVERIFY2(exact.exitCode == 0, exact.err.constData());
+    QVERIFY(exact.errorLines().isEmpty());
+    QVERIFY(run(bus, {"config", "get"}).out.contains("\ntrigger-power=3\n"));
 }
 
 void TestToolsSim::csvAndXlsxReadBack()
