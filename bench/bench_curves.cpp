@@ -3,6 +3,7 @@
 // a pan or a zoom. Runs offscreen unless a platform is named in QT_QPA_PLATFORM.
 
 #include "curvepage.h"
+#include "fourbandpass.h"
 #include "tempcurvepage.h"
 #include "uvpowercurvepage.h"
 
@@ -11,49 +12,19 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWindow>
-#include <QtMath>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-constexpr int samplesPerCurve = 35000;
-
-// A pass under a row of lamps: a few peaks of different heights, in μW/cm².
-QByteArray bandSamples(int band)
-{
-    QByteArray samples;
-    samples.reserve(samplesPerCurve * 4);
-    for (int i = 0; i < samplesPerCurve; ++i) {
-        double value = 0;
-        for (int lamp = 0; lamp < 4; ++lamp) {
-            const double centre = samplesPerCurve * (lamp + 1) / 5.0;
-            const double width = samplesPerCurve / 40.0;
-            value += (1000 + 400 * lamp + 300 * band) * qExp(-qPow((i - centre) / width, 2));
-        }
-        // Sensor noise of about 1 % of the highest peak, so that no two neighbours are alike.
-        const quint32 raw = quint32(value * 100 + (i * 7919 % 2003));
-        for (int b = 0; b < 4; ++b)
-            samples.append(char((raw >> (8 * b)) & 0xff));
-    }
-    return samples;
-}
+using FourBandPass::samplesPerCurve;
 
 struct Figures
 {
     std::vector<double> ms;
     void add(qint64 ns) { ms.push_back(ns / 1e6); }
-    void print(const char *what)
-    {
-        std::sort(ms.begin(), ms.end());
-        double sum = 0;
-        for (double v : ms)
-            sum += v;
-        std::printf("%-44s runs %3zu  median %7.2f ms  mean %7.2f ms  max %7.2f ms\n", what,
-                    ms.size(), ms[ms.size() / 2], sum / ms.size(), ms.back());
-    }
+    void print(const char *what) const { FourBandPass::printFigures(what, ms); }
 };
 
 void settle()
@@ -83,19 +54,7 @@ int main(int argc, char **argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QApplication app(argc, argv);
 
-    MeasurementSnapshot snap;
-    snap.uiIndex = 6;
-    snap.unitId = 1;
-    snap.uvaSamples = bandSamples(0);
-    snap.uvbSamples = bandSamples(1);
-    snap.uvcSamples = bandSamples(2);
-    snap.uvvSamples = bandSamples(3);
-    QByteArray temperature;
-    for (int i = 0; i < samplesPerCurve; ++i) {
-        const qint16 tenths = qint16(200 + i / 100);
-        temperature.append(char(tenths & 0xff)).append(char((tenths >> 8) & 0xff));
-    }
-    snap.temperatureSamples = temperature;
+    const MeasurementSnapshot snap = FourBandPass::snapshot();
     const CurvePage::SnapshotProvider provider = [&snap] { return snap; };
 
     std::printf("bench-curves: 4 curves x %d samples, platform %s\n", samplesPerCurve,
