@@ -25,10 +25,10 @@ public:
     // Creates the temporary file; false when it cannot be created.
     virtual bool open() = 0;
     // The header row; called once, before any data row. Cells as in writeRow().
-    virtual bool writeHeader(const QString *cells, int count) = 0;
+    bool writeHeader(const QString *cells, int count) { return writeCells(cells, count); }
     // The next data row. A null or empty text leaves its cell empty; every other text is stored
     // as text, character for character. False on an I/O error or past maxRows().
-    virtual bool writeRow(const QString *cells, int count) = 0;
+    bool writeRow(const QString *cells, int count) { return writeCells(cells, count); }
     // Completes the file and replaces the target with it; false leaves the target as it was.
     virtual bool commit() = 0;
     // Drops the temporary file; the target stays as it was.
@@ -38,7 +38,14 @@ public:
     QString errorString() const { return m_errorString; }
 
 protected:
-    void setErrorString(const QString &text) { m_errorString = text; }
+    // The header and the data rows are stored alike: the next row of text cells.
+    virtual bool writeCells(const QString *cells, int count) = 0;
+    // Keeps why an operation failed and returns false, for `return failWith(...)`.
+    bool failWith(const QString &what)
+    {
+        m_errorString = what;
+        return false;
+    }
 
 private:
     QString m_errorString;

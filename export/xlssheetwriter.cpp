@@ -194,16 +194,6 @@ bool XlsSheetWriter::open()
     return true;
 }
 
-bool XlsSheetWriter::writeHeader(const QString *cells, int count)
-{
-    return writeCells(cells, count);
-}
-
-bool XlsSheetWriter::writeRow(const QString *cells, int count)
-{
-    return writeCells(cells, count);
-}
-
 bool XlsSheetWriter::writeCells(const QString *cells, int count)
 {
     if (!m_open)
@@ -284,10 +274,4 @@ bool XlsSheetWriter::flush()
         return failWith(m_file.errorString());
     m_buffer.resize(0); // keeps the capacity
     return true;
-}
-
-bool XlsSheetWriter::failWith(const QString &what)
-{
-    setErrorString(what);
-    return false;
 }

@@ -21,15 +21,12 @@ public:
     int maxColumns() const override { return 256; }
 
     bool open() override;
-    bool writeHeader(const QString *cells, int count) override;
-    bool writeRow(const QString *cells, int count) override;
     bool commit() override;
     void discard() override;
 
 private:
-    bool writeCells(const QString *cells, int count);
+    bool writeCells(const QString *cells, int count) override;
     bool flush();
-    bool failWith(const QString &what);
 
     CompoundFileWriter m_file;
     QByteArray m_buffer;            // records not yet handed to the file

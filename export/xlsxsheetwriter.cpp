@@ -79,16 +79,6 @@ bool XlsxSheetWriter::open()
     return true;
 }
 
-bool XlsxSheetWriter::writeHeader(const QString *cells, int count)
-{
-    return writeCells(cells, count);
-}
-
-bool XlsxSheetWriter::writeRow(const QString *cells, int count)
-{
-    return writeCells(cells, count);
-}
-
 bool XlsxSheetWriter::writeCells(const QString *cells, int count)
 {
     if (!m_worksheet)
@@ -153,10 +143,4 @@ void XlsxSheetWriter::closeWorkbook()
     lxw_workbook_free(m_workbook);
     m_workbook = nullptr;
     m_worksheet = nullptr;
-}
-
-bool XlsxSheetWriter::failWith(const QString &what)
-{
-    setErrorString(what);
-    return false;
 }

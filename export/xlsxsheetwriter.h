@@ -22,14 +22,11 @@ public:
     int maxColumns() const override { return 16384; }
 
     bool open() override;
-    bool writeHeader(const QString *cells, int count) override;
-    bool writeRow(const QString *cells, int count) override;
     bool commit() override;
     void discard() override;
 
 private:
-    bool writeCells(const QString *cells, int count);
-    bool failWith(const QString &what);
+    bool writeCells(const QString *cells, int count) override;
     void closeWorkbook();
 
     QString m_targetPath;
