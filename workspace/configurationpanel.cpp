@@ -254,9 +254,8 @@ void ConfigurationPanel::showFourBandDefaults()
     setEnergyUnitLabels(energyMilli);
     f->label_setup1TriggerPowerUnit->setText(powerMilli);
     setPowerUnitLabels(f->radioButton_mWcm->text());
-    const bool wholeMilliwatts = m_page->uiIndex == 1 || m_page->uiIndex == 5;
-    f->lineEdit_setup2TriggerPower->setText(wholeMilliwatts ? QStringLiteral("5")
-                                                            : QStringLiteral("0.5"));
+    f->lineEdit_setup2TriggerPower->setText(
+        *TriggerPower::fourBandManualText(TriggerPower::MilliWattPerCm2, m_page->uiIndex));
     f->radioButton_smooth50->setChecked(true);
 }
 
@@ -282,11 +281,7 @@ void ConfigurationPanel::readFourBand()
     const QList<QRadioButton *> bandButtons = f->triggerBandButtons();
     // Each box goes through its own state-change reaction, in band order, and ends as the
     // panel's refusal to uncheck the last checked box leaves it.
-    int checkedMask = 0;
-    for (int band = 0; band < 4; ++band)
-        if (boxes[band]->isChecked())
-            checkedMask |= 1 << band;
-    const int kept = measureBandsAfterRead(checkedMask, config.bandMask);
+    const int kept = measureBandsAfterRead(f->measureBandMask(), config.bandMask);
     QList<int> measured;
     for (int band = 0; band < 4; ++band) {
         boxes[band]->setChecked(kept & (1 << band));
@@ -398,13 +393,8 @@ void ConfigurationPanel::writeFourBand()
 {
     if (!writeGuards())
         return;
-    int mask = 0;
-    const QList<QCheckBox *> boxes = m_form->measureBandBoxes();
-    for (int band = 0; band < 4; ++band)
-        if (boxes[band]->isChecked())
-            mask |= 1 << band;
     const FourBandWrite write =
-        checkFourBandWrite(mask, m_triggerMode2->checkedId(), m_triggerBand->checkedId(),
+        checkFourBandWrite(m_form->measureBandMask(), m_triggerMode2->checkedId(), triggerBandId(),
                            m_form->lineEdit_setup2TriggerPower->text(), m_smoothing2->checkedId(),
                            m_standard->checkedId(), unitId(), m_page->uiIndex);
     if (!write.accepted) {

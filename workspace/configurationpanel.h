@@ -51,7 +51,6 @@ public:
     int unitId() const;
     // Checked id of the trigger-band group (its position among the measured bands), or -1.
     int triggerBandId() const;
-    QButtonGroup *unitGroup() const { return m_unit; }
 
     // The panel's rules without its widgets (any thread; texts translated in the page's context,
     // so the GUI thread when a translation is installed), for the panel and for tools that

@@ -306,7 +306,7 @@ void DownloadController::readFourBandPath()
     }
 
     showProgressWidgets();
-    requestOrFinish(firstCurve(uiIndex, checkedBandMask(), m_page->temperatureShown));
+    requestOrFinish(firstCurve(uiIndex, m_form->measureBandMask(), m_page->temperatureShown));
 }
 
 void DownloadController::showProgressWidgets()
@@ -399,20 +399,10 @@ void DownloadController::tick(Curve curve)
     });
 }
 
-int DownloadController::checkedBandMask() const
-{
-    const QList<QCheckBox *> boxes = m_form->measureBandBoxes();
-    int mask = 0;
-    for (int band = 0; band < 4; ++band)
-        if (boxes[band]->isChecked())
-            mask |= 1 << band;
-    return mask;
-}
-
 void DownloadController::requestNextAfter(Curve completed)
 {
     requestOrFinish(
-        nextCurve(completed, m_page->uiIndex, checkedBandMask(), m_page->temperatureShown));
+        nextCurve(completed, m_page->uiIndex, m_form->measureBandMask(), m_page->temperatureShown));
 }
 
 void DownloadController::requestOrFinish(std::optional<Curve> curve)

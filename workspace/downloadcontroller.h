@@ -90,8 +90,6 @@ private:
     void requestNextAfter(MeasurementRecord::Curve completed);
     // Requests curve, or finishes the download when there is none.
     void requestOrFinish(std::optional<MeasurementRecord::Curve> curve);
-    // The measure bands checked on the page.
-    int checkedBandMask() const;
     void streamFailed(MeasurementRecord::Curve curve);
     void finish();
     void endPause();

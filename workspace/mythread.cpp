@@ -29,6 +29,6 @@ void MyThread::startThreadSlot()
         m_mutex.unlock();
         // The pause runs outside the gate: the worker does not touch the link while it sleeps,
         // so the GUI thread taking the gate back waits for one link read at most.
-        waitMs(m_pauseMs);
+        waitMs(PauseMs);
     }
 }

@@ -26,9 +26,6 @@ public:
     // Asks the poll loop to leave at its next cycle. Any thread.
     void stop() { m_stop.store(true); }
 
-    // Pause between two reads in milliseconds (30 by default); set before the thread starts.
-    void setPauseMs(int ms) { m_pauseMs = ms; }
-
 signals:
     // Bytes just received, in arrival order; emitted on the reader thread.
     void senddata(const QByteArray &baData);
@@ -42,5 +39,6 @@ private:
     QMutex m_mutex;
     // Written by the GUI thread, read by the reader thread inside the gate.
     std::atomic<bool> m_stop{false};
-    int m_pauseMs = 30;
+    // Pause between two reads in milliseconds.
+    static constexpr int PauseMs = 30;
 };

@@ -13,9 +13,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -564,10 +562,6 @@ void ProducePage::on_pushButton_printReport_clicked()
         return;
     }
     refreshReportTexts();
-    // The report draws its curve images afresh; stale ones from an earlier report go first.
-    const QString appDir = QCoreApplication::applicationDirPath();
-    QFile::remove(appDir + QStringLiteral("/PcustomPlot.png"));
-    QFile::remove(appDir + QStringLiteral("/TcustomPlot.png"));
     if (m_actions.printReport)
         m_actions.printReport(this);
 }

@@ -56,7 +56,6 @@ public:
     bool isGettingData() const;
     // Checked id of the unit buttons: 0 μW/cm², 1 mW/cm², 2 W/m², -1 when none is checked.
     int unitId() const;
-    const DeviceTable &deviceTable() const { return m_deviceTable; }
     // The busy notice of every page button but the power curve's.
     static QString busyNotice();
 

@@ -655,15 +655,20 @@ QList<QWidget *> ProducePageForm::unitRow() const
     return {label_unit, radioButton_uWcm, radioButton_mWcm, radioButton_Wm};
 }
 
-QList<QWidget *> ProducePageForm::triggerBandRow() const
-{
-    return {label_triggerBand, radioButton_UVA, radioButton_UVB, radioButton_UVC, radioButton_UVV};
-}
-
 QList<QCheckBox *> ProducePageForm::measureBandBoxes() const
 {
     return {checkBox_measureBandUVA, checkBox_measureBandUVB, checkBox_measureBandUVC,
             checkBox_measureBandUVV};
+}
+
+int ProducePageForm::measureBandMask() const
+{
+    const QList<QCheckBox *> boxes = measureBandBoxes();
+    int mask = 0;
+    for (int band = 0; band < 4; ++band)
+        if (boxes[band]->isChecked())
+            mask |= 1 << band;
+    return mask;
 }
 
 QList<QRadioButton *> ProducePageForm::triggerBandButtons() const

@@ -48,9 +48,10 @@ public:
     QList<QWidget *> measureBandRow() const;
     QList<QWidget *> standardSelectionRow() const;
     QList<QWidget *> unitRow() const;
-    QList<QWidget *> triggerBandRow() const;
     // Per band UVA, UVB, UVC, UVV.
     QList<QCheckBox *> measureBandBoxes() const;
+    // The checked measure bands as a mask, bit 0 UVA to bit 3 UVV.
+    int measureBandMask() const;
     QList<QRadioButton *> triggerBandButtons() const;
 
     QVBoxLayout *verticalLayout_producePage = nullptr;

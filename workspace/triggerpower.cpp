@@ -97,7 +97,7 @@ Check fourBand(const QString &text, int unitId, int uiIndex)
 
 QString singleBandText(int power, bool oneDecimal)
 {
-    return oneDecimal ? MeasurementFormat::fixed(power / 10.0, 1) : QString::number(power);
+    return MeasurementFormat::singleChannel(power, oneDecimal);
 }
 
 std::optional<QString> fourBandText(int microWatts, int unitId, int uiIndex)
