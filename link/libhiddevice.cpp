@@ -25,10 +25,11 @@ int libHidDevice::openDevice(quint16 vendorId, quint16 productId)
         paths.resize(size_t(maxInterfaces));
 
     QByteArray chosenSerial;
-    const int devices = collectDevices(paths, vendorId, productId, chosenSerial);
+    int interfaces = 0;
+    const int devices = collectDevices(paths, vendorId, productId, chosenSerial, interfaces);
     if (devices <= 0)
         return -1;
-    const int interfacesPerDevice = countInterfaces(paths, vendorId, productId) / devices;
+    const int interfacesPerDevice = interfaces / devices;
     if (interfacesPerDevice <= 0)
         return -1;
     if (openChosenInterface(*newState, paths, vendorId, productId, interfacesPerDevice,
@@ -72,9 +73,11 @@ bool libHidDevice::readSerial(HidPlatform::Handle &handle, QByteArray &serial)
 // Lists the serial numbers of the attached instruments and works out how many there are.
 // Instruments without a serial number cannot be told apart by it; their count comes from the
 // number of such interfaces and the highest interface number. Returns the device count and
-// the serial number of the device to open (the one listed last).
+// the serial number of the device to open (the one listed last), and in interfaces the number
+// of interfaces that belong to a device, including those another program holds.
 int libHidDevice::collectDevices(const std::vector<HidPlatform::InterfacePath> &paths,
-                                 quint16 vendorId, quint16 productId, QByteArray &chosenSerial)
+                                 quint16 vendorId, quint16 productId, QByteArray &chosenSerial,
+                                 int &interfaces)
 {
     QList<QByteArray> entries;
     int j = 1;
@@ -84,6 +87,8 @@ int libHidDevice::collectDevices(const std::vector<HidPlatform::InterfacePath> &
     for (const HidPlatform::InterfacePath &path : paths) {
         // An interface held exclusively elsewhere gives no handle and so no serial number.
         PathOpen open = openPath(path.path, false, vendorId, productId);
+        if (open.handle || open.status == HidPlatform::OpenStatus::SharingViolation)
+            ++interfaces;
         QByteArray serial;
         if (!open.handle || !readSerial(*open.handle, serial))
             continue;
@@ -119,19 +124,6 @@ int libHidDevice::collectDevices(const std::vector<HidPlatform::InterfacePath> &
     // name it is listed under: its interfaces report no name to compare with.
     chosenSerial = entries.last();
     return devices;
-}
-
-int libHidDevice::countInterfaces(const std::vector<HidPlatform::InterfacePath> &paths,
-                                  quint16 vendorId, quint16 productId)
-{
-    int count = 0;
-    for (const HidPlatform::InterfacePath &path : paths) {
-        const PathOpen open = openPath(path.path, false, vendorId, productId);
-        // An interface another program holds still belongs to a device.
-        if (open.handle || open.status == HidPlatform::OpenStatus::SharingViolation)
-            ++count;
-    }
-    return count;
 }
 
 // Walks the interfaces and keeps the last interface (w) of the chosen device; exclusively when

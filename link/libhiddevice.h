@@ -80,9 +80,7 @@ private:
     PathOpen openPath(const QString &path, bool exclusive, quint16 vendorId, quint16 productId);
     static bool readSerial(HidPlatform::Handle &handle, QByteArray &serial);
     int collectDevices(const std::vector<HidPlatform::InterfacePath> &paths, quint16 vendorId,
-                       quint16 productId, QByteArray &chosenSerial);
-    int countInterfaces(const std::vector<HidPlatform::InterfacePath> &paths, quint16 vendorId,
-                        quint16 productId);
+                       quint16 productId, QByteArray &chosenSerial, int &interfaces);
     int openChosenInterface(HidDeviceState &newState,
                             const std::vector<HidPlatform::InterfacePath> &paths, quint16 vendorId,
                             quint16 productId, int interfacesPerDevice,
