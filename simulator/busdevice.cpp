@@ -75,7 +75,7 @@ QString BusDevice::devicePath() const
 
 QString BusDevice::socketPath() const
 {
-    return QDir(m_busDirectory).filePath(m_stem + QLatin1String(HidBusDeviceFile::socketSuffix));
+    return HidBusDeviceFile::socketPathFor(devicePath());
 }
 
 qint64 BusDevice::nowUs() const

@@ -3,6 +3,7 @@
 
 #include "busdevice.h"
 #include "faultplan.h"
+#include "hidbusdevicefile.h"
 #include "instrumentmodel.h"
 #include "simconsole.h"
 #include "uhiddevice.h"
@@ -208,7 +209,7 @@ int main(int argc, char *argv[])
     } else {
         QString bus = parser.value(QStringLiteral("bus"));
         if (bus.isEmpty())
-            bus = qEnvironmentVariable("UVMETER_HIDBUS");
+            bus = HidBusDeviceFile::busDirectory();
         if (bus.isEmpty()) {
             complain(QStringLiteral("no bus: give --bus or set UVMETER_HIDBUS"));
             return 2;
