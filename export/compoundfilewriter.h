@@ -30,7 +30,6 @@ public:
 
     bool append(const char *data, qint64 size);
     bool append(const QByteArray &bytes) { return append(bytes.constData(), bytes.size()); }
-    qint64 streamSize() const { return m_streamSize; }
     // Rewrites bytes already appended, e.g. a size field known only at the end.
     bool overwrite(qint64 streamOffset, const QByteArray &bytes);
 

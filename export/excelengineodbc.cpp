@@ -7,8 +7,6 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 
-#include <xlsxwriter.h>
-
 #include <thread>
 
 ExcelEngineODBC::ExcelEngineODBC(const QString &filePath) : filePath(filePath) {}
@@ -20,7 +18,8 @@ ExcelEngineODBC::~ExcelEngineODBC()
 
 int ExcelEngineODBC::maxDataRows(const QString &filePath)
 {
-    return SheetWriter::isXlsxPath(filePath) ? LXW_ROW_MAX - 1 : 65535;
+    // The writer for the file knows its format's rows; one is the header's.
+    return SheetWriter::create(filePath)->maxRows() - 1;
 }
 
 bool ExcelEngineODBC::openConnection()

@@ -114,14 +114,14 @@ void writeGrid(QWidget *parent, const ExportGrid &grid, const QString &path)
                ProducePage::tr("Can't overwrite this file, maybe the file is in use!"));
         return;
     }
-    if (rows > ExcelEngineODBC::maxDataRows(path)) {
+    const int maxRows = ExcelEngineODBC::maxDataRows(path);
+    if (rows > maxRows) {
         const QString text =
             SheetWriter::isXlsxPath(path)
                 ? ProducePage::tr("This file type holds at most %1 rows; the measurement has %2.")
                 : ProducePage::tr("An .xls file holds at most %1 rows; the measurement has %2. "
                                   "Please choose the xlsx file type.");
-        inform(parent, ProducePage::tr("Storing data"),
-               text.arg(ExcelEngineODBC::maxDataRows(path)).arg(rows));
+        inform(parent, ProducePage::tr("Storing data"), text.arg(maxRows).arg(rows));
         return;
     }
 
