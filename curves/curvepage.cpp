@@ -41,15 +41,6 @@ void CurvePage::redraw()
         m_form.customPlot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void CurvePage::drawAndFit()
-{
-    redraw();
-    setInteractions();
-    m_form.customPlot->rescaleAxes();
-    redraw();
-    setInteractions();
-}
-
 void CurvePage::fitView()
 {
     m_form.customPlot->rescaleAxes();
@@ -59,7 +50,6 @@ void CurvePage::fitView()
 
 void CurvePage::removeGraphs()
 {
+    // No redraw: the plot set-up that follows builds the graphs again and draws them.
     m_form.customPlot->clearGraphs();
-    redraw();
-    setInteractions();
 }

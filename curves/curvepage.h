@@ -36,11 +36,10 @@ protected:
     void setInteractions();
     // Redraws the plot now when it is on screen, else once it is.
     void redraw();
-    // Draws the freshly loaded data and fits both axes to all graphs, visible or not.
-    void drawAndFit();
-    // "Auto Set": fits both axes to all graphs again after the user panned or zoomed.
+    // Fits both axes to all graphs, visible or not, and draws: after fresh data is loaded, and
+    // for "Auto Set" after the user panned or zoomed.
     void fitView();
-    // Removes every graph before the plot set-up builds them again.
+    // Removes every graph before the plot set-up builds them again (and draws them).
     void removeGraphs();
 
     CurveForm m_form;

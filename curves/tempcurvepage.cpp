@@ -40,7 +40,7 @@ void TempCurvePage::on_btnUpdateCurve_clicked()
 
     const CurvePoints points = CurveSamples::temperature(m_temperatureSamples);
     m_form.customPlot->graph(0)->setData(points.keys, points.values);
-    drawAndFit();
+    fitView();
 }
 
 void TempCurvePage::on_btnClearCurve_clicked()

@@ -145,7 +145,7 @@ void UVPowerCurvePage::on_btnUpdateCurve_clicked()
             showLegendEntry(graph, true);
         }
     }
-    drawAndFit();
+    fitView();
 }
 
 void UVPowerCurvePage::on_btnClearCurve_clicked()
