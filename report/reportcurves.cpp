@@ -1,31 +1,11 @@
 #include "reportcurves.h"
 
+#include "curvesamples.h"
 #include "reportdata.h"
-
-#include <QtEndian>
 
 #include <algorithm>
 
 namespace {
-
-// A band sample (μW/cm²) in the display unit. Rounding to 2 decimals of mW/cm² and to 1 decimal
-// of W/m² both come down to tenths of the raw value, halves away from zero; in integers, so
-// that 12345 gives exactly 12.35 and 123.5.
-double bandValue(quint32 raw, int uiIndex, int unitId)
-{
-    // Profiles 4 and 5 show this band in mW/cm² everywhere, whatever unit button is checked.
-    if (uiIndex == 4 || uiIndex == 5)
-        return raw / 1000.0;
-    const quint64 tenths = (quint64(raw) + 5) / 10;
-    switch (unitId) {
-    case 1:
-        return tenths / 100.0;
-    case 2:
-        return tenths / 10.0;
-    default:
-        return raw;
-    }
-}
 
 void widen(std::optional<double> &max, std::optional<double> &min, const QVector<double> &values)
 {
@@ -36,18 +16,12 @@ void widen(std::optional<double> &max, std::optional<double> &min, const QVector
     min = min ? std::min(*min, *lowest) : *lowest;
 }
 
-template <typename ValueOf>
-ReportCurves::Curve curveOf(const QByteArray &samples, int width, ValueOf valueOf)
+ReportCurves::Curve plotted(const CurvePoints &points)
 {
     ReportCurves::Curve curve;
     curve.plotted = true;
-    const int n = int(samples.size() / width);
-    curve.keys.resize(n);
-    curve.values.resize(n);
-    for (int i = 0; i < n; ++i) {
-        curve.keys[i] = i;
-        curve.values[i] = valueOf(samples.constData() + qsizetype(i) * width);
-    }
+    curve.keys = points.keys;
+    curve.values = points.values;
     return curve;
 }
 
@@ -67,32 +41,32 @@ ReportCurves ReportCurves::compute(const ReportData &data)
     ReportCurves curves;
     const int graphs = powerGraphCount(data.uiIndex);
     if (!data.powerSamples.isEmpty()) {
-        if (graphs > 0) {
-            const bool tenths = data.oneDecimal;
-            curves.power[0] = curveOf(data.powerSamples, 2, [tenths](const char *p) {
-                const double raw = qFromLittleEndian<quint16>(p);
-                return tenths ? raw / 10 : raw;
-            });
-        }
+        if (graphs > 0)
+            curves.power[0] =
+                plotted(CurveSamples::singleChannel(data.powerSamples, data.oneDecimal));
     } else {
         curves.bandsPlotted = true;
         const QByteArray *bands[4] = {&data.uvaSamples, &data.uvbSamples, &data.uvcSamples,
                                       &data.uvvSamples};
+        // Profiles 4 and 5 show their band in mW/cm² everywhere, whatever unit is checked; with
+        // no unit checked the report plots μW/cm² as the instrument sends them.
+        const bool milliWattBand = data.uiIndex == 4 || data.uiIndex == 5;
+        const int unit =
+            data.unitId == CurveSamples::MilliWattPerCm2 || data.unitId == CurveSamples::WattPerM2
+                ? data.unitId
+                : CurveSamples::MicroWattPerCm2;
         for (int k = 0; k < graphs; ++k) {
             if (bands[k]->isEmpty())
                 continue;
-            curves.power[k] = curveOf(*bands[k], 4, [&data](const char *p) {
-                return bandValue(qFromLittleEndian<quint32>(p), data.uiIndex, data.unitId);
-            });
+            curves.power[k] = plotted(milliWattBand ? CurveSamples::bandInMilliWatt(*bands[k])
+                                                    : CurveSamples::band(*bands[k], unit));
         }
     }
     for (const Curve &curve : curves.power)
         widen(curves.powerMax, curves.powerMin, curve.values);
 
     if (data.temperatureShown) {
-        curves.temperature = curveOf(data.temperatureSamples, 2, [](const char *p) {
-            return qFromLittleEndian<qint16>(p) / 10.0;
-        });
+        curves.temperature = plotted(CurveSamples::temperature(data.temperatureSamples));
         widen(curves.temperatureMax, curves.temperatureMin, curves.temperature.values);
     }
     return curves;
