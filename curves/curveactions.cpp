@@ -4,8 +4,6 @@
 #include "tempcurvepage.h"
 #include "uvpowercurvepage.h"
 
-#include <QPointer>
-
 namespace CurveActions {
 
 namespace {
@@ -34,12 +32,6 @@ void bringUp(QDialog *page)
     page->show();
     page->raise();
     page->activateWindow();
-}
-
-CurvePage::SnapshotProvider providerOf(ProducePage *page)
-{
-    QPointer<ProducePage> guarded(page);
-    return [guarded] { return guarded ? guarded->snapshot() : MeasurementSnapshot(); };
 }
 
 } // namespace
@@ -72,12 +64,12 @@ TempCurvePage *showTemperatureCurve(QWidget *parent, const CurvePage::SnapshotPr
 
 void openPowerCurve(ProducePage *page)
 {
-    showPowerCurve(page, providerOf(page));
+    showPowerCurve(page, ProducePage::snapshotProvider(page));
 }
 
 void openTemperatureCurve(ProducePage *page)
 {
-    showTemperatureCurve(page, providerOf(page));
+    showTemperatureCurve(page, ProducePage::snapshotProvider(page));
 }
 
 } // namespace CurveActions

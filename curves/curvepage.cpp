@@ -4,20 +4,14 @@
 
 #include <qcustomplot.h>
 
-#include <QPointer>
-
 CurvePage::CurvePage(QWidget *parent, Qt::WindowFlags flags, SnapshotProvider provider)
     : QDialog(parent, flags), m_provider(std::move(provider))
 {
     if (!m_provider) {
         // The page may outlive neither its parent nor the parent's data, but a guarded pointer
         // keeps a late update from reading a page that is being torn down.
-        if (auto *page = qobject_cast<ProducePage *>(parent)) {
-            QPointer<ProducePage> guarded(page);
-            m_provider = [guarded] {
-                return guarded ? guarded->snapshot() : MeasurementSnapshot();
-            };
-        }
+        if (auto *page = qobject_cast<ProducePage *>(parent))
+            m_provider = ProducePage::snapshotProvider(page);
     }
 }
 

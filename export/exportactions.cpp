@@ -163,9 +163,7 @@ void saveUVPowerCurve(QWidget *parent, const MeasurementSnapshot &snapshot)
 {
     if (busy(parent, snapshot))
         return;
-    if (snapshot.powerSamples.isEmpty() && snapshot.uvaSamples.isEmpty() &&
-        snapshot.uvbSamples.isEmpty() && snapshot.uvcSamples.isEmpty() &&
-        snapshot.uvvSamples.isEmpty()) {
+    if (!snapshot.hasPowerData()) {
         inform(parent, ProducePage::tr("information"), ProducePage::tr("please get data first!"));
         return;
     }

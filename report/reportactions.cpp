@@ -4,18 +4,10 @@
 #include "producepage.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace ReportActions {
 
 namespace {
-
-bool hasPowerSamples(const MeasurementSnapshot &snap)
-{
-    // Temperature samples alone make no report.
-    return !snap.powerSamples.isEmpty() || !snap.uvaSamples.isEmpty() ||
-           !snap.uvbSamples.isEmpty() || !snap.uvcSamples.isEmpty() || !snap.uvvSamples.isEmpty();
-}
 
 // A hidden report of the parent opened with the same profile and unit, or null; hidden reports
 // that do not fit are released, as nobody can see them any more.
@@ -50,7 +42,7 @@ ReportPage *showReport(QWidget *parent, const ReportPage::SnapshotProvider &prov
         MessageHelper::information(parent, title, ProducePage::busyNotice());
         return nullptr;
     }
-    if (!hasPowerSamples(snap)) {
+    if (!snap.hasPowerData()) {
         MessageHelper::information(
             parent, title, QCoreApplication::translate("ProducePage", "please get data first!"));
         return nullptr;
@@ -69,8 +61,7 @@ ReportPage *showReport(QWidget *parent, const ReportPage::SnapshotProvider &prov
 
 void printReport(ProducePage *page)
 {
-    QPointer<ProducePage> guarded(page);
-    showReport(page, [guarded] { return guarded ? guarded->snapshot() : MeasurementSnapshot(); });
+    showReport(page, ProducePage::snapshotProvider(page));
 }
 
 } // namespace ReportActions

@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -41,12 +40,8 @@ ReportPage::ReportPage(int uiIndex, int unitId, QWidget *parent, SnapshotProvide
     : QDialog(parent), m_provider(std::move(provider))
 {
     if (!m_provider) {
-        if (auto *page = qobject_cast<ProducePage *>(parent)) {
-            QPointer<ProducePage> guarded(page);
-            m_provider = [guarded] {
-                return guarded ? guarded->snapshot() : MeasurementSnapshot();
-            };
-        }
+        if (auto *page = qobject_cast<ProducePage *>(parent))
+            m_provider = ProducePage::snapshotProvider(page);
     }
     m_data.uiIndex = uiIndex;
     m_data.unitId = unitId;

@@ -41,4 +41,10 @@ struct MeasurementSnapshot
     ReportTexts reportTexts;
 
     QString field(const QString &objectName) const { return fields.value(objectName); }
+    // Power samples of any curve: temperature samples alone make no curve to save or report.
+    bool hasPowerData() const
+    {
+        return !powerSamples.isEmpty() || !uvaSamples.isEmpty() || !uvbSamples.isEmpty() ||
+               !uvcSamples.isEmpty() || !uvvSamples.isEmpty();
+    }
 };

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -98,6 +99,12 @@ void ProducePage::setStreamTimeoutMs(int ms)
 void ProducePage::setFinishPauseMs(int ms)
 {
     m_download->finishPauseMs = ms;
+}
+
+std::function<MeasurementSnapshot()> ProducePage::snapshotProvider(ProducePage *page)
+{
+    QPointer<ProducePage> guarded(page);
+    return [guarded] { return guarded ? guarded->snapshot() : MeasurementSnapshot(); };
 }
 
 MeasurementSnapshot ProducePage::snapshot() const

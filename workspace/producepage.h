@@ -61,6 +61,9 @@ public:
 
     // A copy of the last measurement and the page state its readers need.
     MeasurementSnapshot snapshot() const;
+    // A source of snapshots of page for windows that may outlive it: once the page is gone it
+    // gives an empty measurement instead of reading a page being torn down.
+    static std::function<MeasurementSnapshot()> snapshotProvider(ProducePage *page);
 
     // Runs right after the link opened, between setLinkSign(true) and openThreadSlot():
     // identifies the instrument, applies its page profile and reads its configuration.
