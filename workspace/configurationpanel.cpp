@@ -1,7 +1,6 @@
 #include "configurationpanel.h"
 
 #include "configurationcommands.h"
-#include "frameexchange.h"
 #include "messagehelper.h"
 #include "pageprofile.h"
 #include "producepage.h"
@@ -130,21 +129,14 @@ void ConfigurationPanel::whiten(QWidget *widget)
     widget->setStyleSheet(QStringLiteral("background-color: rgb(255,255,255);"));
 }
 
-bool ConfigurationPanel::linkGuard()
+bool ConfigurationPanel::readGuards()
 {
-    FrameExchange *exchange = FrameExchange::current();
-    if (exchange && exchange->isLinkOpen())
-        return true;
-    info(tr("warn"), tr("Please Connecting instrument!"));
-    return false;
+    return m_page->linkReady() && m_page->notBusy();
 }
 
-bool ConfigurationPanel::busyGuard()
+bool ConfigurationPanel::writeGuards()
 {
-    if (!m_page->isGettingData())
-        return true;
-    MessageHelper::information(m_page, tr("information"), ProducePage::busyNotice());
-    return false;
+    return m_page->notBusy() && m_page->linkReady();
 }
 
 void ConfigurationPanel::info(const QString &title, const QString &text)

@@ -83,10 +83,8 @@ public:
 
 private:
     // The guards every read and write runs first; false when a message was shown.
-    bool linkGuard();
-    bool busyGuard();
-    bool readGuards() { return linkGuard() && busyGuard(); }
-    bool writeGuards() { return busyGuard() && linkGuard(); }
+    bool readGuards();
+    bool writeGuards();
 
     void info(const QString &title, const QString &text);
     void setEnergyUnitLabels(const QString &text);

@@ -81,6 +81,14 @@ bool ProducePage::notBusy(const QString &notice)
     return false;
 }
 
+bool ProducePage::linkReady()
+{
+    if (linkOpen())
+        return true;
+    MessageHelper::information(this, tr("warn"), tr("Please Connecting instrument!"));
+    return false;
+}
+
 bool ProducePage::isGettingData() const
 {
     return m_download && m_download->gettingData;
@@ -503,10 +511,8 @@ void ProducePage::updateTempProgress()
 
 void ProducePage::on_pushButton_getData_clicked()
 {
-    if (!linkOpen()) {
-        MessageHelper::information(this, tr("warn"), tr("Please Connecting instrument!"));
+    if (!linkReady())
         return;
-    }
     if (!notBusy())
         return;
     m_download->getData();

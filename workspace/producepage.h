@@ -65,6 +65,11 @@ public:
     // gives an empty measurement instead of reading a page being torn down.
     static std::function<MeasurementSnapshot()> snapshotProvider(ProducePage *page);
 
+    // The guards of the page's commands; each shows its notice and returns false when the
+    // command must not go on: a download runs, or no instrument is connected.
+    bool notBusy(const QString &notice = busyNotice());
+    bool linkReady();
+
     // Runs right after the link opened, between setLinkSign(true) and openThreadSlot():
     // identifies the instrument, applies its page profile and reads its configuration.
     void connectionStartUp();
@@ -153,9 +158,6 @@ private:
     void applyProfile();
     void refreshReportTexts();
     void switchLanguage(bool chinese);
-    // The busy notice when a download runs; true when the caller may go on.
-    bool notBusy(const QString &notice = busyNotice());
-
     std::unique_ptr<ProducePageForm> ui;
     std::unique_ptr<ConfigurationPanel> m_config;
     std::unique_ptr<DownloadController> m_download;
