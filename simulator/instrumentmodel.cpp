@@ -398,9 +398,9 @@ QByteArray InstrumentModel::curveBytes(Stream stream) const
     return bytes;
 }
 
-QByteArray InstrumentModel::streamFrames(quint8 code, const QByteArray &payload) const
+QVector<QByteArray> InstrumentModel::streamFrameList(quint8 code, const QByteArray &payload) const
 {
-    QByteArray out;
+    QVector<QByteArray> frames;
     const int total = int(payload.size());
     // Full frames, the rest, then the zero-length frame that ends the stream.
     for (int at = 0;;) {
@@ -412,11 +412,19 @@ QByteArray InstrumentModel::streamFrames(quint8 code, const QByteArray &payload)
         put16(frame, quint32(length));
         frame.append(payload.mid(at, length));
         appendCrc16(frame);
-        out += frame;
+        frames.append(frame);
         if (length == 0)
-            return out;
+            return frames;
         at += length;
     }
+}
+
+QByteArray InstrumentModel::streamFrames(quint8 code, const QByteArray &payload) const
+{
+    QByteArray out;
+    for (const QByteArray &frame : streamFrameList(code, payload))
+        out += frame;
+    return out;
 }
 
 DeviceReply InstrumentModel::streamReply(Target target, quint8 code, const QByteArray &payload)
@@ -432,21 +440,17 @@ DeviceReply InstrumentModel::streamReply(Target target, quint8 code, const QByte
         return single(prefix + errorReply(streamError));
 
     // Frame by frame, so that faults can reach into each one.
-    QVector<QByteArray> frames;
-    const QByteArray all = streamFrames(code, payload);
-    for (int at = 0; at < all.size();) {
-        const int length = int(get16(all, at + 6)) + 10;
-        frames.append(all.mid(at, length));
-        at += length;
-    }
+    QVector<QByteArray> frames = streamFrameList(code, payload);
+    const bool wrongHeader = has(faults, Kind::Header);
+    const bool wrongChecksum = has(faults, Kind::FrameChecksum);
     for (QByteArray &frame : frames) {
-        if (has(faults, Kind::Header)) {
+        if (wrongHeader) {
+            // A wrong code under a checksum that fits it.
+            frame.chop(2);
             frame[1] = char(code ^ 0x06);
-            const quint16 crc = calcCrc16(frame, int(frame.size()) - 2);
-            frame[frame.size() - 2] = char(crc & 0xFF);
-            frame[frame.size() - 1] = char(crc >> 8);
+            appendCrc16(frame);
         }
-        if (has(faults, Kind::FrameChecksum))
+        if (wrongChecksum)
             frame[frame.size() - 1] = char(quint8(frame[frame.size() - 1]) ^ 0xFF);
     }
 

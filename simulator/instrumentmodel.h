@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QVector>
 #include <QtGlobal>
 
 // The simulated instrument behind the transport: it takes one request frame at a time and
@@ -85,6 +86,9 @@ public:
     QByteArray streamFrames(quint8 code, const QByteArray &payload) const;
 
 private:
+    // The stream frames one by one, so that faults can reach into each.
+    QVector<QByteArray> streamFrameList(quint8 code, const QByteArray &payload) const;
+
     enum class Stream
     {
         Power,
