@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -65,6 +66,26 @@ struct SimulatedHidPlatform::State
     void setPresent(Instrument &instrument, bool present, qint64 replugAtUs,
                     QVector<PresenceEvent> &events);
     void notify(const QVector<PresenceEvent> &events);
+
+    // Runs body(events) under the lock once the clock has moved on to now, then tells the
+    // listener what came or went, outside the lock (it may call back in). Returns body's result.
+    template <typename Body> auto advanced(Body &&body)
+    {
+        QVector<PresenceEvent> events;
+        const auto locked = [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            advance(nowUs(), events);
+            return body(events);
+        };
+        if constexpr (std::is_void_v<decltype(locked())>) {
+            locked();
+            notify(events);
+        } else {
+            auto result = locked();
+            notify(events);
+            return result;
+        }
+    }
 };
 
 namespace {
@@ -93,15 +114,7 @@ public:
 
     bool attributes(HidPlatform::Attributes &out) override
     {
-        QVector<PresenceEvent> events;
-        bool alive;
-        {
-            std::lock_guard<std::mutex> lock(m_state->mutex);
-            m_state->advance(nowUs(), events);
-            alive = liveInstrument() != nullptr;
-        }
-        m_state->notify(events);
-        if (!alive)
+        if (!isPresent())
             return false;
         out.vendorId = SimulatedHidPlatform::vendorId;
         out.productId = SimulatedHidPlatform::productId;
@@ -190,15 +203,8 @@ public:
 
     bool isPresent() override
     {
-        QVector<PresenceEvent> events;
-        bool alive;
-        {
-            std::lock_guard<std::mutex> lock(m_state->mutex);
-            m_state->advance(nowUs(), events);
-            alive = liveInstrument() != nullptr;
-        }
-        m_state->notify(events);
-        return alive;
+        return m_state->advanced(
+            [this](QVector<PresenceEvent> &) { return liveInstrument() != nullptr; });
     }
 
     // Under the state's lock: moves what became due into the host's queue.
@@ -338,42 +344,29 @@ void SimulatedHidPlatform::setTiming(qint64 reportIntervalUs, int queueLimit)
 
 void SimulatedHidPlatform::unplug(const QString &path)
 {
-    QVector<PresenceEvent> events;
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->advance(nowUs(), events);
-        auto it = m_state->instruments.find(path);
-        if (it != m_state->instruments.end())
-            m_state->setPresent(it->second, false, ReportSchedule::never, events);
-    }
-    m_state->notify(events);
+    setPlugged(path, false);
 }
 
 void SimulatedHidPlatform::plug(const QString &path)
 {
-    QVector<PresenceEvent> events;
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->advance(nowUs(), events);
+    setPlugged(path, true);
+}
+
+void SimulatedHidPlatform::setPlugged(const QString &path, bool present)
+{
+    m_state->advanced([&](QVector<PresenceEvent> &events) {
         auto it = m_state->instruments.find(path);
         if (it != m_state->instruments.end())
-            m_state->setPresent(it->second, true, ReportSchedule::never, events);
-    }
-    m_state->notify(events);
+            m_state->setPresent(it->second, present, ReportSchedule::never, events);
+    });
 }
 
 bool SimulatedHidPlatform::isPlugged(const QString &path)
 {
-    QVector<PresenceEvent> events;
-    bool present = false;
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->advance(nowUs(), events);
+    return m_state->advanced([&](QVector<PresenceEvent> &) {
         auto it = m_state->instruments.find(path);
-        present = it != m_state->instruments.end() && it->second.present;
-    }
-    m_state->notify(events);
-    return present;
+        return it != m_state->instruments.end() && it->second.present;
+    });
 }
 
 bool SimulatedHidPlatform::withModel(const QString &path,
@@ -389,17 +382,10 @@ bool SimulatedHidPlatform::withModel(const QString &path,
 
 int SimulatedHidPlatform::droppedReports(const QString &path)
 {
-    QVector<PresenceEvent> events;
-    int dropped = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->advance(nowUs(), events);
+    return m_state->advanced([&](QVector<PresenceEvent> &) {
         auto it = m_state->instruments.find(path);
-        if (it != m_state->instruments.end())
-            dropped = it->second.dropped;
-    }
-    m_state->notify(events);
-    return dropped;
+        return it != m_state->instruments.end() ? it->second.dropped : 0;
+    });
 }
 
 void SimulatedHidPlatform::setPresenceListener(std::function<void(const QString &, bool)> listener)
@@ -411,11 +397,8 @@ void SimulatedHidPlatform::setPresenceListener(std::function<void(const QString 
 std::vector<HidPlatform::InterfacePath> SimulatedHidPlatform::interfacePaths(quint16 vendor,
                                                                              quint16 product)
 {
-    QVector<PresenceEvent> events;
-    std::vector<InterfacePath> paths;
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->advance(nowUs(), events);
+    return m_state->advanced([&](QVector<PresenceEvent> &) {
+        std::vector<InterfacePath> paths;
         if (vendor == vendorId && product == productId) {
             // The map keeps the paths in name order.
             for (const auto &entry : m_state->instruments) {
@@ -423,18 +406,14 @@ std::vector<HidPlatform::InterfacePath> SimulatedHidPlatform::interfacePaths(qui
                     paths.push_back({entry.first, -1});
             }
         }
-    }
-    m_state->notify(events);
-    return paths;
+        return paths;
+    });
 }
 
 HidPlatform::OpenResult SimulatedHidPlatform::open(const QString &path, bool exclusive)
 {
-    QVector<PresenceEvent> events;
-    OpenResult result;
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->advance(nowUs(), events);
+    return m_state->advanced([&](QVector<PresenceEvent> &) {
+        OpenResult result;
         auto it = m_state->instruments.find(path);
         if (it != m_state->instruments.end() && it->second.present) {
             Instrument &instrument = it->second;
@@ -447,7 +426,6 @@ HidPlatform::OpenResult SimulatedHidPlatform::open(const QString &path, bool exc
                 result.handle = std::make_unique<Connection>(m_state, instrument, exclusive);
             }
         }
-    }
-    m_state->notify(events);
-    return result;
+        return result;
+    });
 }

@@ -67,5 +67,6 @@ public:
     struct State;
 
 private:
+    void setPlugged(const QString &path, bool present);
     std::shared_ptr<State> m_state;
 };
